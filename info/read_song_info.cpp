@@ -1,0 +1,60 @@
+#include "info/read_song_info.h"
+
+#include "platform/media/media_play.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/text.h"
+
+namespace tavu {
+
+namespace {
+
+enum class Kind { none, mp3, ape, flac, ogg, wma };
+
+Kind kind_of(const std::string& path) {
+  struct Candidate {
+    const char* extension;
+    int length;
+    Kind kind;
+  };
+  static constexpr Candidate kCandidates[] = {
+      {".mp3", 4, Kind::mp3}, {".ape", 4, Kind::ape}, {".flac", 5, Kind::flac},
+      {".ogg", 4, Kind::ogg}, {".wma", 4, Kind::wma},
+  };
+  for (const auto& c : kCandidates) {
+    if (text_lower_ascii(text_right_part(path, c.length)) == c.extension) return c.kind;
+  }
+  return Kind::none;
+}
+
+void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& options) {
+  auto pause = [&] {
+    if (options.pause_between_readers) sleep_for_ms(10);
+  };
+  pause();
+  if (info.duration.empty() || info.duration == "00:00") {
+    auto& media = 媒体播放1();
+    media.media_open(path);
+    info.duration = format_duration(media.media_length_seconds());
+    media.media_close();
+  }
+}
+
+}  // namespace
+
+SongInfo read_song_info(const std::string& path, const ReadOptions& options) {
+  SongInfo info;
+  switch (kind_of(path)) {
+    case Kind::mp3:
+      read_mp3(path, info, options);
+      break;
+    case Kind::ape:
+    case Kind::flac:
+    case Kind::ogg:
+    case Kind::wma:
+    case Kind::none:
+      break;
+  }
+  return info;
+}
+
+}  // namespace tavu

@@ -1,0 +1,20 @@
+// The one entry point of the song information readers: a file path in, a filled record out.
+#pragma once
+
+#include <string>
+
+#include "info/song_info.h"
+
+namespace tavu {
+
+struct ReadOptions {
+  // The MP3 chain pauses 10 ms between some of its readers; tools that measure the readers alone
+  // may leave the pauses out.
+  bool pause_between_readers = true;
+};
+
+// Chooses the readers by the path's extension (.mp3, .ape, .flac, .ogg, .wma, letter case
+// ignored) and returns what they found; never fails.
+SongInfo read_song_info(const std::string& path, const ReadOptions& options = {});
+
+}  // namespace tavu

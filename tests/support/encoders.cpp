@@ -1,0 +1,30 @@
+#include "tests/support/encoders.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace tavu::test {
+
+std::string shell_quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+bool run_quietly(const std::string& command) {
+  int status = std::system((command + " >/dev/null 2>&1").c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool make_tone(const std::string& path, double seconds, int rate, int channels,
+               const std::string& extra_arguments) {
+  std::ostringstream command;
+  command << "ffmpeg -nostdin -y -v error -f lavfi -i sine=frequency=440:sample_rate=" << rate
+          << ":duration=" << seconds << " -ac " << channels << " " << extra_arguments << " "
+          << shell_quote(path);
+  return run_quietly(command.str());
+}
+
+}  // namespace tavu::test

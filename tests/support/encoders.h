@@ -1,0 +1,19 @@
+// Real audio files made at test time by Debian's encoders (ffmpeg, lame, flac, oggenc).
+#pragma once
+
+#include <string>
+
+namespace tavu::test {
+
+// Runs a shell command line; true when it exited with status 0. Output goes to /dev/null.
+bool run_quietly(const std::string& command);
+
+// A sine tone of `seconds` at `rate` Hz with `channels`, encoded by ffmpeg into `path`; the
+// extra arguments go before the output name (codec, bit rate, metadata). True on success.
+bool make_tone(const std::string& path, double seconds, int rate = 44100, int channels = 2,
+               const std::string& extra_arguments = "");
+
+// Quotes a text for the shell.
+std::string shell_quote(const std::string& text);
+
+}  // namespace tavu::test
