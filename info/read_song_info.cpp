@@ -1,5 +1,7 @@
 #include "info/read_song_info.h"
 
+#include "info/id3v1.h"
+#include "info/id3v2.h"
 #include "platform/media/media_play.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/text.h"
@@ -31,6 +33,18 @@ void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& option
     if (options.pause_between_readers) sleep_for_ms(10);
   };
   pause();
+
+  // Without an ID3v2 tag, or without a title in it, the ID3v1 tag's fields take over, empty
+  // ones included.
+  if (!read_id3v2_tag(path, info)) {
+    read_id3v1_tag(path, info);
+    pause();
+  }
+  if (info.title.empty()) {
+    read_id3v1_tag(path, info);
+    pause();
+  }
+
   if (info.duration.empty() || info.duration == "00:00") {
     auto& media = 媒体播放1();
     media.media_open(path);
