@@ -52,30 +52,36 @@ TEST_F(EncodedId3, FfmpegId3v2AndId3v1) {
   for (int version : {3, 4}) {
     SCOPED_TRACE(version);
     std::string path = ffmpeg_mp3(version);
-    SongInfo info;
-    ASSERT_TRUE(read_id3v2_tag(path, info));
-    EXPECT_EQ(info.title, "中文歌");
-    EXPECT_EQ(info.artist, "Artist");
-    EXPECT_EQ(info.album, "专辑");
-    EXPECT_EQ(info.genre, "Rock");
-    EXPECT_EQ(info.track, "7");
-    // Version 4 keeps the date in a recording-time frame, which is not read.
-    EXPECT_EQ(info.year, version == 3 ? "2009" : "");
-    EXPECT_EQ(info.composer, "Comp");
-    EXPECT_EQ(info.copyright, "(c) me");
-    EXPECT_EQ(info.format, "Enc");
-    EXPECT_EQ(info.picture, file_load(cover_));
-
+    SongInfo v2;
+    ASSERT_TRUE(read_id3v2_tag(path, v2));
     SongInfo v1;
     ASSERT_TRUE(read_id3v1_tag(path, v1));
-    EXPECT_EQ(v1.title, "中文歌");
-    EXPECT_EQ(v1.artist, "Artist");
-    EXPECT_EQ(v1.album, "专辑");
-    EXPECT_EQ(v1.year, "2009");
-    EXPECT_EQ(v1.comment, "Nice one");
-    EXPECT_EQ(v1.track, "7");
-    EXPECT_EQ(v1.genre, "Rock");
     EXPECT_EQ(id3v1_tag_size(path), 128);
+
+    // ffmpeg keeps the comment in a user text frame, which is not read, and from version 4 on the
+    // date in a recording-time frame, which is not read either.
+    struct Row {
+      std::string SongInfo::*member;
+      std::string id3v2;
+      std::string id3v1;
+    };
+    const Row rows[] = {
+        {&SongInfo::title, "中文歌", "中文歌"},
+        {&SongInfo::artist, "Artist", "Artist"},
+        {&SongInfo::album, "专辑", "专辑"},
+        {&SongInfo::genre, "Rock", "Rock"},
+        {&SongInfo::track, "7", "7"},
+        {&SongInfo::year, version == 3 ? "2009" : "", "2009"},
+        {&SongInfo::comment, "", "Nice one"},
+        {&SongInfo::composer, "Comp", ""},
+        {&SongInfo::copyright, "(c) me", ""},
+        {&SongInfo::format, "Enc", ""},
+    };
+    for (const auto& row : rows) {
+      EXPECT_EQ(v2.*row.member, row.id3v2);
+      EXPECT_EQ(v1.*row.member, row.id3v1);
+    }
+    EXPECT_EQ(v2.picture, file_load(cover_));
 
     SongInfo whole = read_song_info(path);
     EXPECT_EQ(whole.title, "中文歌");

@@ -136,38 +136,42 @@ TEST(DecodeId3v2Text, DescribedFramesSkipLanguageAndDescription) {
 }
 
 TEST_F(Id3v2, TextFramesOfEveryVersionFillTheirMembers) {
-  struct Frame {
-    const char* id;
-    const char* id_version2;
-    std::string SongInfo::*member;
-    bool described;
+  // Each frame's text is its version-3 id.
+  const std::pair<const char*, const char*> ids[] = {
+      {"TIT2", "TT2"}, {"TPE1", "TP1"}, {"TALB", "TAL"}, {"COMM", "COM"},
+      {"TRCK", "TRK"}, {"TYER", "TYE"}, {"TCOM", "TCM"}, {"TENC", "TEN"},
+      {"TCOP", "TCR"}, {"WXXX", "WXX"}, {"TCON", "TCO"}, {"USLT", "ULT"},
   };
-  const Frame frames[] = {
-      {"TIT2", "TT2", &SongInfo::title, false},     {"TPE1", "TP1", &SongInfo::artist, false},
-      {"TALB", "TAL", &SongInfo::album, false},     {"COMM", "COM", &SongInfo::comment, true},
-      {"TRCK", "TRK", &SongInfo::track, false},     {"TYER", "TYE", &SongInfo::year, false},
-      {"TCOM", "TCM", &SongInfo::composer, false},  {"TENC", "TEN", &SongInfo::format, false},
-      {"TCOP", "TCR", &SongInfo::copyright, false}, {"WXXX", "WXX", &SongInfo::url, false},
-      {"TCON", "TCO", &SongInfo::genre, false},     {"USLT", "ULT", &SongInfo::lyrics, true},
-  };
+  SongInfo expected;
+  expected.title = "TIT2";
+  expected.artist = "TPE1";
+  expected.album = "TALB";
+  expected.comment = "COMM";
+  expected.track = "TRCK";
+  expected.year = "TYER";
+  expected.composer = "TCOM";
+  expected.format = "TENC";
+  expected.copyright = "TCOP";
+  expected.url = "WXXX";
+  expected.genre = "TCON";
+  expected.lyrics = "USLT";
   for (int major : {2, 3, 4}) {
     SCOPED_TRACE(major);
     ByteBuilder body;
-    for (const auto& f : frames) {
-      ByteBuilder payload;
-      payload.u8(0);
-      if (f.described) payload.text("eng").u8(0);
-      payload.text(std::string("value of ") + f.id);
-      body.bytes(id3v2_frame(major, major == 2 ? f.id_version2 : f.id, payload));
+    for (auto [id, id_version2] : ids) {
+      std::string_view v3_id = id;
+      // Comment and lyrics frames carry a language code and a description first.
+      ByteSet payload = v3_id == "COMM" || v3_id == "USLT"
+                            ? ByteBuilder().u8(0).text("eng").u8(0).text(id).build()
+                            : local_text_payload(id);
+      body.bytes(id3v2_frame(major, major == 2 ? id_version2 : id, payload));
     }
     // Other frames, and ids of the other layout, are passed over.
     body.bytes(id3v2_frame(major, major == 2 ? "TP2" : "TPE2", local_text_payload("other")));
     body.bytes(id3v2_frame(major, major == 2 ? "TIT2" : "TT2", local_text_payload("wrong")));
     auto [found, info] = read(id3v2_tag(major, body));
     EXPECT_TRUE(found);
-    for (const auto& f : frames) {
-      EXPECT_EQ(info.*f.member, std::string("value of ") + f.id);
-    }
+    EXPECT_EQ(info, expected);
   }
 }
 

@@ -61,29 +61,33 @@ TEST_F(ReadSongInfo, Id3v1TakesOverWhenId3v2HasNoTitle) {
                                    .track = 4,
                                    .genre = 255});
 
-  // The ID3v1 fields win, an empty one emptying the member; the rest stays.
-  SongInfo info = read_song_info(dir_.write("untitled.mp3", tagged_mp3(untitled, id3v1)));
-  EXPECT_EQ(info.title, "V1 title");
-  EXPECT_EQ(info.artist, "");
-  EXPECT_EQ(info.album, "V1 album");
-  EXPECT_EQ(info.year, "1999");
-  EXPECT_EQ(info.comment, "V1 comment");
-  EXPECT_EQ(info.track, "4");
-  EXPECT_EQ(info.genre, "V2 genre");
-  EXPECT_EQ(info.composer, "V2 composer");
+  SongInfo untitled_v1 = read_song_info(dir_.write("a.mp3", tagged_mp3(untitled, id3v1)));
+  SongInfo titled_v1 = read_song_info(dir_.write("b.mp3", tagged_mp3(titled, id3v1)));
+  SongInfo only_v1 = read_song_info(dir_.write("c.mp3", tagged_mp3({}, id3v1)));
 
-  // A titled ID3v2 tag keeps its values.
-  info = read_song_info(dir_.write("titled.mp3", tagged_mp3(titled, id3v1)));
-  EXPECT_EQ(info.title, "V2 title");
-  EXPECT_EQ(info.artist, "V2 artist");
-  EXPECT_EQ(info.album, "V2 album");
-  EXPECT_EQ(info.track, "");
-
-  // No ID3v2 tag at all: the ID3v1 tag alone.
-  info = read_song_info(dir_.write("v1.mp3", tagged_mp3({}, id3v1)));
-  EXPECT_EQ(info.title, "V1 title");
-  EXPECT_EQ(info.comment, "V1 comment");
-  EXPECT_EQ(info.genre, "");
+  // Without a title the ID3v1 fields win, an empty one emptying the member, and the rest of the
+  // ID3v2 tag stays; with one the ID3v2 tag is all; without ID3v2 the ID3v1 tag is all.
+  struct Row {
+    std::string SongInfo::*member;
+    const char* untitled_v1;
+    const char* titled_v1;
+    const char* only_v1;
+  };
+  const Row rows[] = {
+      {&SongInfo::title, "V1 title", "V2 title", "V1 title"},
+      {&SongInfo::artist, "", "V2 artist", ""},
+      {&SongInfo::album, "V1 album", "V2 album", "V1 album"},
+      {&SongInfo::year, "1999", "", "1999"},
+      {&SongInfo::comment, "V1 comment", "", "V1 comment"},
+      {&SongInfo::track, "4", "", "4"},
+      {&SongInfo::genre, "V2 genre", "V2 genre", ""},
+      {&SongInfo::composer, "V2 composer", "V2 composer", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(untitled_v1.*row.member, row.untitled_v1);
+    EXPECT_EQ(titled_v1.*row.member, row.titled_v1);
+    EXPECT_EQ(only_v1.*row.member, row.only_v1);
+  }
 }
 
 }  // namespace
