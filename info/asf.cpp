@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <tuple>
+#include <vector>
 
 #include "info/reader_tables.h"
 #include "info/text_conversions.h"
@@ -93,8 +93,8 @@ struct AttributeTarget {
   ValueForm form;
 };
 
-// What each name of g_asf_attribute_names fills, in the same order. WM/UserWebURL goes to
-// `composer`, as it always has.
+// What each name of g_asf_attribute_names fills, in the same order; WM/UserWebURL fills
+// `composer`, not `url`.
 constexpr AttributeTarget kAttributeTargets[] = {
     {&SongInfo::album, ValueForm::text},                       // WM/AlbumTitle
     {&SongInfo::format, ValueForm::text},                      // WM/EncodedBy

@@ -238,18 +238,19 @@ TEST_F(AsfReader, TheElevenAttributes) {
       text_descriptor(u"WM/TrackNumber", u"4"),
       descriptor(u"WM/Picture", kBytesValue, picture_value(cover)),
   })}));
-  EXPECT_EQ(info.album, "专辑");
-  EXPECT_EQ(info.format, "encoder");
-  EXPECT_EQ(info.genre, "Pop");
-  EXPECT_EQ(info.lyrics, "歌词");
-  EXPECT_EQ(info.track_zero_based, "3");
-  EXPECT_EQ(info.year, "2020");
-  EXPECT_EQ(info.url, "http://a.example");
-  EXPECT_EQ(info.composer, "http://b.example");
-  EXPECT_EQ(info.sdk_version, "12.0.9600.17415");
-  EXPECT_EQ(info.track, "4");
-  EXPECT_EQ(info.picture, cover);
-  EXPECT_EQ(info.title, "");
+  SongInfo expected;  // every other member stays empty
+  expected.album = "专辑";
+  expected.format = "encoder";
+  expected.genre = "Pop";
+  expected.lyrics = "歌词";
+  expected.track_zero_based = "3";
+  expected.year = "2020";
+  expected.url = "http://a.example";
+  expected.composer = "http://b.example";
+  expected.sdk_version = "12.0.9600.17415";
+  expected.track = "4";
+  expected.picture = cover;
+  EXPECT_EQ(info, expected);
 }
 
 TEST_F(AsfReader, TrackNumbersAsDwordOrText) {
