@@ -1,5 +1,6 @@
 #include "info/read_song_info.h"
 
+#include "info/asf.h"
 #include "info/id3v1.h"
 #include "info/id3v2.h"
 #include "platform/media/media_play.h"
@@ -64,8 +65,10 @@ SongInfo read_song_info(const std::string& path, const ReadOptions& options) {
     case Kind::ape:
     case Kind::flac:
     case Kind::ogg:
-    case Kind::wma:
     case Kind::none:
+      break;
+    case Kind::wma:
+      read_asf_info(path, info);
       break;
   }
   return info;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "info/asf.h"
 #include "info/id3v1.h"
 #include "info/id3v2.h"
 #include "info/read_song_info.h"
@@ -35,6 +36,7 @@ bool whole_song_info(const std::string& path, SongInfo& info) {
 }
 
 const Reader kReaders[] = {
+    {"read_asf_info", read_asf_info},
     {"read_id3v1_tag", read_id3v1_tag},
     {"read_id3v2_tag", read_id3v2_tag},
     {"read_song_info", whole_song_info},
