@@ -171,6 +171,37 @@ void read_file_properties(ObjectReader& in, SongInfo& info) {
   info.duration = format_duration(real_to_int32((play_duration / 10000 - preroll) / 1000));
 }
 
+// The audio stream's format from its Stream Properties Object (a WAVEFORMATEX). Files whose codec
+// list leaves the description empty, as some encoders write it, take the rates and the channel
+// text from here instead, in the description's own words.
+struct AudioFormat {
+  std::int64_t channels = 0;
+  std::int64_t sample_rate = 0;
+  std::int64_t bytes_per_second = 0;
+};
+
+const ByteSet kStreamPropertiesGuid = {0x91, 0x07, 0xDC, 0xB7, 0xB7, 0xA9, 0xCF, 0x11,
+                                       0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const ByteSet kAudioMediaGuid = {0x40, 0x9E, 0x69, 0xF8, 0x4D, 0x5B, 0xCF, 0x11,
+                                 0xA8, 0xFD, 0x00, 0x80, 0x5F, 0x5C, 0x44, 0x2B};
+
+void read_stream_properties(ObjectReader& in, AudioFormat& audio) {
+  // Stream type, error correction type, time offset, two lengths, flags and a reserved DWORD
+  // (54 bytes), then the type-specific data: format tag, channels, sample rate, bytes per second.
+  ByteSet fields = in.read(66);
+  if (bytes_left_part(fields, 16) != kAudioMediaGuid) return;
+  audio.channels = bytes_read_value(fields, 2, 57);
+  audio.sample_rate = bytes_read_value(fields, 4, 59);
+  audio.bytes_per_second = bytes_read_value(fields, 4, 63);
+}
+
+void describe_from_stream(const AudioFormat& audio, SongInfo& info) {
+  if (!info.bit_rate.empty() || !info.sample_rate.empty() || audio.sample_rate == 0) return;
+  info.bit_rate = value_to_text(audio.bytes_per_second * 8 / 1000) + " kbps";
+  info.sample_rate = value_to_text(audio.sample_rate / 1000) + " kHz";
+  info.channels = audio.channels == 2 ? "立体声" : audio.channels == 1 ? "单声道" : "未知";
+}
+
 using ObjectRead = void (*)(ObjectReader&, SongInfo&);
 
 struct ObjectKind {
@@ -196,6 +227,7 @@ bool read_asf_info(const std::string& path, SongInfo& info) {
   // The Header Object's size (not needed), its object count and two reserved bytes.
   ByteSet header = file.read(14);
   auto count = static_cast<std::int32_t>(bytes_read_value(header, 4, 9));
+  AudioFormat audio;
   for (std::int32_t i = 0; i < count; ++i) {
     std::int64_t start = file.position();
     if (start >= file.size()) break;
@@ -205,6 +237,10 @@ bool read_asf_info(const std::string& path, SongInfo& info) {
     // An object reaching past the file ends at the file's end, and so does the walk.
     std::int64_t end = start + std::min(size, file.size() - start);
     ByteSet id = bytes_left_part(object_header, 16);
+    if (id == kStreamPropertiesGuid && audio.sample_rate == 0) {
+      ObjectReader in(file, end);
+      read_stream_properties(in, audio);
+    }
     for (const auto& kind : kObjectKinds) {
       if (id != g_asf_guids[kind.id]) continue;
       ObjectReader in(file, end);
@@ -214,6 +250,7 @@ bool read_asf_info(const std::string& path, SongInfo& info) {
     // The next object follows by the stated size, however much of this one was read.
     file.seek(SeekBase::start, end);
   }
+  describe_from_stream(audio, info);
   return true;
 }
 

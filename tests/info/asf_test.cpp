@@ -108,6 +108,24 @@ ByteSet picture_value(const ByteSet& data) {
       .bytes(data);
 }
 
+// A Stream Properties Object of an audio stream: 22050 Hz mono at 8000 bytes a second.
+ByteSet mono_audio_stream() {
+  const ByteSet stream_properties_id = {0x91, 0x07, 0xDC, 0xB7, 0xB7, 0xA9, 0xCF, 0x11,
+                                        0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+  const ByteSet audio_media_id = {0x40, 0x9E, 0x69, 0xF8, 0x4D, 0x5B, 0xCF, 0x11,
+                                  0xA8, 0xFD, 0x00, 0x80, 0x5F, 0x5C, 0x44, 0x2B};
+  return object(stream_properties_id, ByteBuilder()
+                                          .bytes(audio_media_id)
+                                          .zeros(16 + 8)  // error correction type, time offset
+                                          .u32le(18)      // type-specific data length
+                                          .zeros(4 + 2 + 4)
+                                          .u16le(0x161)  // format tag
+                                          .u16le(1)
+                                          .u32le(22050)
+                                          .u32le(8000)
+                                          .zeros(6));
+}
+
 ByteSet codec_list(std::u16string_view name, std::u16string_view description) {
   return object(kCodecListId, ByteBuilder()
                                   .zeros(16)
@@ -187,6 +205,7 @@ TEST_F(AsfReader, CodecDescriptionSplitsIntoBitRateSampleRateAndChannels) {
   struct Case {
     std::u16string description;
     std::string bit_rate, sample_rate, channels;
+    bool with_stream = false;
   } cases[] = {
       {u"128 kbps, 44 kHz, stereo 1-pass CBR", "128 kbps", "44 kHz", "立体声"},
       {u"64 kbps, 22 kHz, mono", "64 kbps", "22 kHz", "单声道"},
@@ -194,9 +213,15 @@ TEST_F(AsfReader, CodecDescriptionSplitsIntoBitRateSampleRateAndChannels) {
       {u"192 kbps, 44 kHz, 2 channel 24 bit 2-pass VBR", "192 kbps", "44 kHz", "未知"},
       {u"  96 kbps  ", "96 kbps", "", "未知"},
       {u"", "", "", "未知"},
+      // An empty description: the audio stream's own format speaks instead.
+      {u"", "64 kbps", "22 kHz", "单声道", true},
+      {u"128 kbps, 44 kHz, stereo", "128 kbps", "44 kHz", "立体声", true},
   };
   for (const auto& c : cases) {
-    SongInfo info = read(asf_file({codec_list(u"Windows Media Audio 9.2", c.description)}));
+    std::vector<ByteSet> objects;
+    if (c.with_stream) objects.push_back(mono_audio_stream());
+    objects.push_back(codec_list(u"Windows Media Audio 9.2", c.description));
+    SongInfo info = read(asf_file(objects));
     EXPECT_EQ(info.format, "Windows Media Audio 9.2");
     EXPECT_EQ(info.bit_rate, c.bit_rate);
     EXPECT_EQ(info.sample_rate, c.sample_rate);
@@ -427,10 +452,10 @@ TEST_F(AsfReader, FileFromTheWmaEncoder) {
   EXPECT_EQ(info.album, "叶惠美");
   EXPECT_EQ(info.format, "Windows Media Audio V8");
   EXPECT_NEAR(duration_seconds(info.duration), 3.5, 1.0) << info.duration;
-  // This encoder leaves the codec description empty, which is where the rates and the channel
-  // layout are read from.
-  EXPECT_EQ(info.sample_rate, "");
-  EXPECT_EQ(info.channels, "未知");
+  // This encoder leaves the codec description empty: the stream's own format stands in for it.
+  EXPECT_EQ(info.bit_rate, "128 kbps");
+  EXPECT_EQ(info.sample_rate, "44 kHz");
+  EXPECT_EQ(info.channels, "立体声");
 }
 
 // Files from the Windows encoders, among the peer samples: their codec descriptions give the
