@@ -1,5 +1,7 @@
 #include "info/read_song_info.h"
 
+#include "info/ape.h"
+#include "info/mpeg_header.h"
 #include "platform/media/media_play.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/text.h"
@@ -30,7 +32,9 @@ void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& option
   auto pause = [&] {
     if (options.pause_between_readers) sleep_for_ms(10);
   };
+  read_ape_info(path, info);  // an APEv2 tag may end an MP3 file; this also empties the record
   pause();
+  read_mpeg_header(path, info);
   if (info.duration.empty() || info.duration == "00:00") {
     auto& media = 媒体播放1();
     media.media_open(path);
@@ -48,6 +52,8 @@ SongInfo read_song_info(const std::string& path, const ReadOptions& options) {
       read_mp3(path, info, options);
       break;
     case Kind::ape:
+      read_ape_info(path, info);
+      break;
     case Kind::flac:
     case Kind::ogg:
     case Kind::wma:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "info/ape.h"
+#include "info/mpeg_header.h"
 #include "info/read_song_info.h"
 #include "info/reader_tables.h"
 
@@ -31,6 +33,10 @@ TEST(PeerCorpus, EveryReaderReadsEverySampleCleanly) {
     SCOPED_TRACE(path);
     SongInfo info = read_song_info(path, no_pause);
     EXPECT_TRUE(info.spare_text.empty());
+    for (auto reader : {read_ape_info, read_mpeg_header}) {
+      SongInfo alone;
+      reader(path, alone);
+    }
   }
 }
 
