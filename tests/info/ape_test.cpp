@@ -10,12 +10,15 @@
 #include "platform/runtime/files.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/damage.h"
+#include "tests/support/stream_members.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
 namespace {
 
 using test::ByteBuilder;
+using test::stream_members;
+using test::StreamMembers;
 
 // Made by tests/fixtures/make_tone_ape.sh: 10 s, 8000 Hz stereo, version 3.99, two frames, and an
 // APEv2 tag with a cover item in the middle of its items.
@@ -97,50 +100,38 @@ class ApeInfo : public ::testing::Test {
   test::TempDir dir_;
 };
 
-struct HeaderMembers {
-  std::string duration, channels, sample_rate, bit_rate, format;
-};
-
-void expect_header(const SongInfo& info, const HeaderMembers& want) {
-  EXPECT_EQ(info.duration, want.duration);
-  EXPECT_EQ(info.channels, want.channels);
-  EXPECT_EQ(info.sample_rate, want.sample_rate);
-  EXPECT_EQ(info.bit_rate, want.bit_rate);
-  EXPECT_EQ(info.format, want.format);
-}
-
 TEST_F(ApeInfo, HeaderLayouts) {
   struct Case {
     const char* what;
     ByteSet header;
-    HeaderMembers want;
+    StreamMembers want;
   } cases[] = {
       {"3.99: 664,552 blocks",
        new_header({}),
-       {"00:15", "立体声", "44100", "16", "Monkey's Audio 3.99"}},
+       {"Monkey's Audio 3.99", "立体声", "16", "44100", "00:15"}},
       {"3.97, older layout: 294,912 blocks per frame, 594,824 blocks",
        old_header(3970, 2000, 1, 22050, 3, 5000),
-       {"00:26", "单声道", "22050", "0", "Monkey's Audio 3.97"}},
+       {"Monkey's Audio 3.97", "单声道", "0", "22050", "00:26"}},
       {"3.8",
        old_header(3800, 2000, 2, 44100, 1, 44100),
-       {"00:01", "立体声", "44100", "0", "Monkey's Audio 3.8"}},
+       {"Monkey's Audio 3.8", "立体声", "0", "44100", "00:01"}},
       {"4.0",
        new_header({.version = 4000}),
-       {"00:15", "立体声", "44100", "16", "Monkey's Audio 4"}},
+       {"Monkey's Audio 4", "立体声", "16", "44100", "00:15"}},
       {"six channels",
        new_header({.channels = 6}),
-       {"00:15", "", "44100", "16", "Monkey's Audio 3.99"}},
+       {"Monkey's Audio 3.99", "", "16", "44100", "00:15"}},
       {"sample rate 0",
        new_header({.sample_rate = 0}),
-       {"00:00", "立体声", "0", "16", "Monkey's Audio 3.99"}},
+       {"Monkey's Audio 3.99", "立体声", "16", "0", "00:00"}},
       {"no frames: a negative play time counts as none",
        new_header({.total_frames = 0}),
-       {"00:00", "立体声", "44100", "16", "Monkey's Audio 3.99"}},
+       {"Monkey's Audio 3.99", "立体声", "16", "44100", "00:00"}},
       {"no header", ByteBuilder().text("MPC ").zeros(80), {"", "", "", "", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    expect_header(read(ByteBuilder().bytes(c.header).zeros(200), false), c.want);
+    EXPECT_EQ(stream_members(read(ByteBuilder().bytes(c.header).zeros(200), false)), c.want);
   }
 }
 
@@ -179,7 +170,8 @@ TEST_F(ApeInfo, HeaderBehindAnId3v2Tag) {
                      .zeros(100)
                      .bytes(apev2_tag({item("Title", "behind")}));
   SongInfo info = read(file, true);
-  expect_header(info, {"00:15", "立体声", "44100", "16", "Monkey's Audio 3.99"});
+  EXPECT_EQ(stream_members(info),
+            (StreamMembers{"Monkey's Audio 3.99", "立体声", "16", "44100", "00:15"}));
   EXPECT_EQ(info.title, "behind");
 }
 
@@ -194,7 +186,7 @@ TEST_F(ApeInfo, Mp3EndingInApev2ThenId3v1) {
   EXPECT_TRUE(read_ape_info(dir_.write("song.mp3", file), info));
   EXPECT_EQ(info.artist, "Someone");
   EXPECT_EQ(info.title, "Song");
-  expect_header(info, {"", "", "", "", ""});
+  EXPECT_EQ(stream_members(info), (StreamMembers{"", "", "", "", ""}));
   EXPECT_EQ(info.composer, "");
 }
 
@@ -260,6 +252,16 @@ TEST_F(ApeInfo, OddItemsAndFooters) {
   read({}, false);
 }
 
+TEST_F(ApeInfo, TagAtTheEndOfAFileBeyondFourGibibytes) {
+  ByteSet tail = ByteBuilder().bytes(apev2_tag({item("Title", "far away")})).bytes(id3v1_tag());
+  SongInfo info;
+  EXPECT_TRUE(read_ape_info(
+      dir_.write_sparse("huge.ape", old_header(3970, 2000, 2, 44100, 10, 1), 5'000'000'000, tail),
+      info));
+  EXPECT_EQ(info.title, "far away");
+  EXPECT_EQ(info.duration, "01:00");  // 9 × 294,912 + 1 blocks at 44100 Hz
+}
+
 TEST_F(ApeInfo, MissingPathLeavesTheRecordAndAFolderClearsIt) {
   SongInfo info;
   info.title = "kept";
@@ -274,7 +276,8 @@ TEST_F(ApeInfo, MissingPathLeavesTheRecordAndAFolderClearsIt) {
 TEST_F(ApeInfo, RealEncoderFile) {
   SongInfo info;
   ASSERT_TRUE(read_ape_info(kToneApe, info));
-  expect_header(info, {"00:10", "立体声", "8000", "16", "Monkey's Audio 3.99"});
+  EXPECT_EQ(stream_members(info),
+            (StreamMembers{"Monkey's Audio 3.99", "立体声", "16", "8000", "00:10"}));
   EXPECT_EQ(info.title, "Tavu tone");
   EXPECT_EQ(info.artist, "测试乐队");
   EXPECT_EQ(info.album, "Fixtures");

@@ -4,19 +4,21 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "info/reader_tables.h"
 #include "platform/runtime/text.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/damage.h"
 #include "tests/support/encoders.h"
+#include "tests/support/stream_members.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
 namespace {
 
 using test::ByteBuilder;
+using test::stream_members;
+using test::StreamMembers;
 
 // MPEG 1 Layer III, 128 kbps, 44100 Hz, no padding, joint stereo: frames of 417 bytes.
 const ByteSet kMpeg1Layer3 = {0xFF, 0xFB, 0x90, 0x40};
@@ -41,19 +43,7 @@ ByteSet information_frame(std::string_view name, std::uint32_t frames, std::uint
   return b.u32be(0x0F).u32be(frames).u32be(bytes);
 }
 
-struct Members {
-  std::string format, channels, bit_rate, sample_rate, duration;
-};
-
-void expect_members(const SongInfo& info, const Members& want) {
-  EXPECT_EQ(info.format, want.format);
-  EXPECT_EQ(info.channels, want.channels);
-  EXPECT_EQ(info.bit_rate, want.bit_rate);
-  EXPECT_EQ(info.sample_rate, want.sample_rate);
-  EXPECT_EQ(info.duration, want.duration);
-}
-
-const Members kNoHeader = {" ", "", "0", "0", "00:00"};
+const StreamMembers kNoHeader = {" ", "", "0", "0", "00:00"};
 
 class MpegHeader : public ::testing::Test {
  protected:
@@ -63,17 +53,6 @@ class MpegHeader : public ::testing::Test {
     SongInfo info;
     EXPECT_TRUE(read_mpeg_header(dir_.write("song.mp3", bytes), info));
     return info;
-  }
-
-  // A file of `size` bytes that begins with `head` and ends with `tail`, the gap left as a hole.
-  std::string sparse_file(const ByteSet& head, std::int64_t size, const ByteSet& tail) {
-    std::string path = dir_.write("big.mp3", head);
-    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
-    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-    out.seekp(size - static_cast<std::int64_t>(tail.size()));
-    out.write(reinterpret_cast<const char*>(tail.data()),
-              static_cast<std::streamsize>(tail.size()));
-    return path;
   }
 
   test::TempDir dir_;
@@ -117,8 +96,18 @@ TEST_F(MpegHeader, ConstantBitRatePlayTimeOfALargeFileBetweenTags) {
   ByteSet head = ByteBuilder().bytes(id3v2_tag(4096)).bytes(kMpeg1Layer3);
   SongInfo info;
   info.format = "LAME 3.100";  // an ID3v2 encoder text gives way to the stream's format
-  ASSERT_TRUE(read_mpeg_header(sparse_file(head, 5'000'000, id3v1_tag()), info));
-  expect_members(info, {"MPEG 1 Layer III", "立体声(Joint)", "128", "44100", "05:12"});
+  ASSERT_TRUE(read_mpeg_header(dir_.write_sparse("big.mp3", head, 5'000'000, id3v1_tag()), info));
+  EXPECT_EQ(stream_members(info),
+            (StreamMembers{"MPEG 1 Layer III", "立体声(Joint)", "128", "44100", "05:12"}));
+}
+
+TEST_F(MpegHeader, FilesBeyondFourGibibytes) {
+  // 4,999,995,776 audio bytes at 128 kbps: 312,499.7 seconds.
+  constexpr std::int64_t kSize = 5'000'000'000;
+  ByteSet head = ByteBuilder().bytes(id3v2_tag(4096)).bytes(kMpeg1Layer3);
+  SongInfo info;
+  ASSERT_TRUE(read_mpeg_header(dir_.write_sparse("huge.mp3", head, kSize, id3v1_tag()), info));
+  EXPECT_EQ(info.duration, "5208:19");
 }
 
 TEST_F(MpegHeader, InformationFramesGiveTheWholeStreamsValues) {
@@ -132,8 +121,9 @@ TEST_F(MpegHeader, InformationFramesGiveTheWholeStreamsValues) {
                        .zeros(32)
                        .bytes(information_frame(name, 10'000, 2'400'000));
     SongInfo info;
-    ASSERT_TRUE(read_mpeg_header(sparse_file(head, 5'000'000, id3v1_tag()), info));
-    expect_members(info, {"MPEG 1 Layer III", "立体声(Joint)", "74", "44100", "04:21"});
+    ASSERT_TRUE(read_mpeg_header(dir_.write_sparse("big.mp3", head, 5'000'000, id3v1_tag()), info));
+    EXPECT_EQ(stream_members(info),
+              (StreamMembers{"MPEG 1 Layer III", "立体声(Joint)", "74", "44100", "04:21"}));
   }
 }
 
@@ -166,7 +156,8 @@ TEST_F(MpegHeader, InformationFrameMustBeginInsideTheFirstFrame) {
 TEST_F(MpegHeader, InformationFrameWithoutFramesKeepsTheHeadersBitRate) {
   SongInfo info =
       read(ByteBuilder().bytes(kMpeg1Layer3).zeros(32).bytes(information_frame("Xing", 0, 5000)));
-  expect_members(info, {"MPEG 1 Layer III", "立体声(Joint)", "128", "44100", "00:00"});
+  EXPECT_EQ(stream_members(info),
+            (StreamMembers{"MPEG 1 Layer III", "立体声(Joint)", "128", "44100", "00:00"}));
 }
 
 TEST_F(MpegHeader, SyncScanTestsAtMost2048Candidates) {
@@ -178,9 +169,10 @@ TEST_F(MpegHeader, SyncScanTestsAtMost2048Candidates) {
                              .bytes(kMpeg1Layer3)
                              .zeros(100'000));  // 6 seconds at 128 kbps
     if (junk == 2047) {
-      expect_members(info, {"MPEG 1 Layer III", "立体声(Joint)", "128", "44100", "00:06"});
+      EXPECT_EQ(stream_members(info),
+                (StreamMembers{"MPEG 1 Layer III", "立体声(Joint)", "128", "44100", "00:06"}));
     } else {
-      expect_members(info, kNoHeader);
+      EXPECT_EQ(stream_members(info), kNoHeader);
     }
   }
 }
@@ -193,21 +185,23 @@ TEST_F(MpegHeader, FirstHeaderWinsAndSingleChannelMpeg25) {
                            .zeros(50)
                            .bytes(kMpeg1Layer3)
                            .zeros(80'000));
-  expect_members(info, {"MPEG 2.5 Layer III", "单声道", "64", "8000", "00:10"});
+  EXPECT_EQ(stream_members(info),
+            (StreamMembers{"MPEG 2.5 Layer III", "单声道", "64", "8000", "00:10"}));
 }
 
 TEST_F(MpegHeader, EdgesOfTheFile) {
   // The fourth byte lies past the end and counts as 0.
-  expect_members(read({0xFF, 0xFB, 0x90}), {"MPEG 1 Layer III", "立体声", "128", "44100", "00:00"});
+  EXPECT_EQ(stream_members(read({0xFF, 0xFB, 0x90})),
+            (StreamMembers{"MPEG 1 Layer III", "立体声", "128", "44100", "00:00"}));
   // A header inside a trailing ID3v1 tag: the audio length is negative, which is no play time.
   SongInfo info = read(ByteBuilder().zeros(20).text("TAG").bytes(kMpeg1Layer3).zeros(121));
   EXPECT_EQ(info.duration, "00:00");
   // A file with nothing in it still gets the no-header members.
-  expect_members(read({}), kNoHeader);
+  EXPECT_EQ(stream_members(read({})), kNoHeader);
   // An ID3v2 tag that claims more than the file holds.
-  expect_members(
-      read(ByteBuilder().text("ID3").bytes({3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}).bytes(kMpeg1Layer3)),
-      kNoHeader);
+  ByteSet oversized_tag = ByteBuilder().text("ID3").bytes({3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F});
+  EXPECT_EQ(stream_members(read(ByteBuilder().bytes(oversized_tag).bytes(kMpeg1Layer3))),
+            kNoHeader);
 }
 
 TEST_F(MpegHeader, KeepsAnEarlierPlayTimeWhenNoHeaderIsFound) {
