@@ -5,6 +5,7 @@
 
 #include "info/id3v1.h"
 #include "info/id3v2.h"
+#include "info/text_conversions.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numbered_file.h"
 #include "platform/runtime/text.h"
@@ -83,28 +84,6 @@ void write_header(const ApeHeader& h, SongInfo& info) {
   info.format = "Monkey's Audio " + value_to_text(h.version / 1000.0);
 }
 
-// APEv2 texts are UTF-8; a damaged sequence becomes U+FFFD instead of passing through as is.
-std::string utf8_text(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return std::string(bytes);
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size();) {
-    auto lead = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                         : (lead & 0xF8) == 0xF0 ? 4
-                                                 : 0;
-    if (length != 0 && is_valid_utf8(bytes.substr(i, length))) {
-      out.append(bytes.substr(i, length));
-      i += length;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
-}
-
 struct TextItem {
   std::string_view key;
   std::string SongInfo::*member;
@@ -134,9 +113,8 @@ void read_items(const ByteSet& area, SongInfo& info) {
     if (hit < 0) continue;
     ByteSet value = bytes_middle_part(area, hit + static_cast<std::int64_t>(key.size()),
                                       value_size_before(area, hit));
-    std::string_view text = as_text_view(value);
     info.*item.member =
-        item.utf8 ? utf8_text(text.substr(0, text.find('\0'))) : value_to_text(value);
+        item.utf8 ? utf16_to_local_text(utf8_to_utf16(value)) : value_to_text(value);
   }
 
   // "Cover Art (Front)" and its kin: the value is a file name, a zero byte, then the picture,

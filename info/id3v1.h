@@ -14,4 +14,9 @@ namespace tavu {
 // shorter than a tag).
 std::int64_t id3v1_tag_size(const std::string& path);
 
+// Fills title, artist, album, year and comment (trimmed; an empty field empties its member),
+// track (the decimal track byte) and genre (by name; codes past the table leave it as it was).
+// False, with `info` untouched, when the file has no tag.
+bool read_id3v1_tag(const std::string& path, SongInfo& info);
+
 }  // namespace tavu

@@ -1,6 +1,8 @@
 #include "info/read_song_info.h"
 
 #include "info/ape.h"
+#include "info/id3v1.h"
+#include "info/id3v2.h"
 #include "info/mpeg_header.h"
 #include "platform/media/media_play.h"
 #include "platform/runtime/clock.h"
@@ -34,6 +36,18 @@ void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& option
   };
   read_ape_info(path, info);  // an APEv2 tag may end an MP3 file; this also empties the record
   pause();
+
+  // Without an ID3v2 tag, or without a title in it, the ID3v1 tag's fields take over, empty
+  // ones included.
+  if (!read_id3v2_tag(path, info)) {
+    read_id3v1_tag(path, info);
+    pause();
+  }
+  if (info.title.empty()) {
+    read_id3v1_tag(path, info);
+    pause();
+  }
+
   read_mpeg_header(path, info);
   if (info.duration.empty() || info.duration == "00:00") {
     auto& media = 媒体播放1();

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "info/ape.h"
+#include "info/id3v1.h"
+#include "info/id3v2.h"
 #include "info/mpeg_header.h"
 #include "info/read_song_info.h"
 #include "info/reader_tables.h"
@@ -24,21 +26,42 @@ std::vector<std::string> corpus_files() {
   return files;
 }
 
-TEST(PeerCorpus, EveryReaderReadsEverySampleCleanly) {
+struct Reader {
+  const char* name;
+  bool (*read)(const std::string& path, SongInfo& info);
+};
+
+bool whole_song_info(const std::string& path, SongInfo& info) {
+  info = read_song_info(path, {.pause_between_readers = false});
+  return true;
+}
+
+const Reader kReaders[] = {
+    {"read_ape_info", read_ape_info},    {"read_id3v1_tag", read_id3v1_tag},
+    {"read_id3v2_tag", read_id3v2_tag},  {"read_mpeg_header", read_mpeg_header},
+    {"read_song_info", whole_song_info},
+};
+
+void PrintTo(const Reader& reader, std::ostream* out) {
+  *out << reader.name;
+}
+
+class PeerCorpus : public ::testing::TestWithParam<Reader> {};
+
+TEST_P(PeerCorpus, ReadsEverySampleCleanly) {
   auto files = corpus_files();
   if (files.empty()) GTEST_SKIP() << "no peer corpus at " << TAVU_PEER_CORPUS;
   load_reader_tables();
-  ReadOptions no_pause{.pause_between_readers = false};
   for (const auto& path : files) {
     SCOPED_TRACE(path);
-    SongInfo info = read_song_info(path, no_pause);
+    SongInfo info;
+    GetParam().read(path, info);
     EXPECT_TRUE(info.spare_text.empty());
-    for (auto reader : {read_ape_info, read_mpeg_header}) {
-      SongInfo alone;
-      reader(path, alone);
-    }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, PeerCorpus, ::testing::ValuesIn(kReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavu

@@ -4,6 +4,7 @@
 
 #include "info/reader_tables.h"
 #include "tests/support/encoders.h"
+#include "tests/support/id3_builders.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
@@ -34,6 +35,59 @@ TEST_F(ReadSongInfo, Mp3PlayTimeFromARealEncoder) {
   std::string path = (dir_.path() / "tone.mp3").string();
   ASSERT_TRUE(test::make_tone(path, 3.5, 44100, 2, "-c:a libmp3lame -b:a 128k"));
   EXPECT_EQ(read_song_info(path).duration, "00:03");
+}
+
+// An MP3 file of an ID3v2 tag (if any), a few audio-like bytes and an ID3v1 tag (if any).
+ByteSet tagged_mp3(const ByteSet& id3v2_body, const ByteSet& id3v1) {
+  test::ByteBuilder file;
+  if (!id3v2_body.empty()) file.bytes(test::id3v2_tag(3, id3v2_body));
+  return file.fill(200, 0xFF).bytes(id3v1).build();
+}
+
+TEST_F(ReadSongInfo, Id3v1TakesOverWhenId3v2HasNoTitle) {
+  auto frame = [](const char* id, const char* text) {
+    return test::id3v2_frame(3, id, test::local_text_payload(text));
+  };
+  ByteSet untitled = test::ByteBuilder()
+                         .bytes(frame("TPE1", "V2 artist"))
+                         .bytes(frame("TALB", "V2 album"))
+                         .bytes(frame("TCOM", "V2 composer"))
+                         .bytes(frame("TCON", "V2 genre"));
+  ByteSet titled = test::ByteBuilder().bytes(untitled).bytes(frame("TIT2", "V2 title"));
+  ByteSet id3v1 = test::id3v1_tag({.title = "V1 title",
+                                   .album = "V1 album",
+                                   .year = "1999",
+                                   .comment = "V1 comment",
+                                   .track = 4,
+                                   .genre = 255});
+
+  SongInfo untitled_v1 = read_song_info(dir_.write("a.mp3", tagged_mp3(untitled, id3v1)));
+  SongInfo titled_v1 = read_song_info(dir_.write("b.mp3", tagged_mp3(titled, id3v1)));
+  SongInfo only_v1 = read_song_info(dir_.write("c.mp3", tagged_mp3({}, id3v1)));
+
+  // Without a title the ID3v1 fields win, an empty one emptying the member, and the rest of the
+  // ID3v2 tag stays; with one the ID3v2 tag is all; without ID3v2 the ID3v1 tag is all.
+  struct Row {
+    std::string SongInfo::*member;
+    const char* untitled_v1;
+    const char* titled_v1;
+    const char* only_v1;
+  };
+  const Row rows[] = {
+      {&SongInfo::title, "V1 title", "V2 title", "V1 title"},
+      {&SongInfo::artist, "", "V2 artist", ""},
+      {&SongInfo::album, "V1 album", "V2 album", "V1 album"},
+      {&SongInfo::year, "1999", "", "1999"},
+      {&SongInfo::comment, "V1 comment", "", "V1 comment"},
+      {&SongInfo::track, "4", "", "4"},
+      {&SongInfo::genre, "V2 genre", "V2 genre", ""},
+      {&SongInfo::composer, "V2 composer", "V2 composer", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(untitled_v1.*row.member, row.untitled_v1);
+    EXPECT_EQ(titled_v1.*row.member, row.titled_v1);
+    EXPECT_EQ(only_v1.*row.member, row.only_v1);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "info/text_conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavu {
+namespace {
+
+TEST(Utf8ToUtf16, UnitsUpToTheFirstZeroByteWithOneZeroUnit) {
+  struct Case {
+    ByteSet in;
+    ByteSet out;
+  };
+  const Case cases[] = {
+      {{'a', 'b', 'c'}, {0x61, 0, 0x62, 0, 0x63, 0, 0, 0}},
+      {{0xE4, 0xB8, 0xAD}, {0x2D, 0x4E, 0, 0}},                    // U+4E2D
+      {{0xF0, 0x9F, 0x8E, 0xB5}, {0x3C, 0xD8, 0xB5, 0xDF, 0, 0}},  // U+1F3B5, a surrogate pair
+      {{0x61, 0x00, 0x62}, {0x61, 0, 0, 0}},
+      {{}, {}},
+      {{0x00, 0x61}, {}},
+      // Invalid UTF-8 becomes one U+FFFD per broken sequence, and what follows it is read afresh:
+      // a cut sequence, a stray continuation byte, an encoded surrogate, an overlong form.
+      {{0xE4, 0xB8, 0x41}, {0xFD, 0xFF, 0x41, 0, 0, 0}},
+      {{0x80, 0x41}, {0xFD, 0xFF, 0x41, 0, 0, 0}},
+      {{0xED, 0xA0, 0x80, 0x41}, {0xFD, 0xFF, 0x41, 0, 0, 0}},
+      {{0xC0, 0xAF}, {0xFD, 0xFF, 0, 0}},
+      {{0xFF, 0xE4, 0xB8}, {0xFD, 0xFF, 0xFD, 0xFF, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8_to_utf16(c.in), c.out) << ::testing::PrintToString(c.in);
+  }
+}
+
+TEST(Utf16ToLocalText, UnitsUpToTheFirstZeroUnitOrTheEndAsUtf8) {
+  struct Case {
+    ByteSet in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{0x41, 0, 0, 0}, "A"},
+      {{0x2D, 0x4E, 0, 0}, "中"},
+      {{}, ""},
+      {{0x41, 0, 0x42, 0}, "AB"},                  // no zero unit
+      {{0x41, 0, 0, 0, 0x42, 0}, "A"},             // stops at the zero unit
+      {{0x41, 0, 0x42}, "A"},                      // an odd last byte is dropped
+      {{0x3C, 0xD8, 0xB5, 0xDF}, "🎵"},             // a surrogate pair
+      {{0x3C, 0xD8, 0x41, 0}, "\uFFFDA"},          // a lone high surrogate
+      {{0xB5, 0xDF, 0x3C, 0xD8}, "\uFFFD\uFFFD"},  // a low one first, and a high one at the end
+      {{0xFF, 0x4E}, "仿"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf16_to_local_text(c.in), c.out) << ::testing::PrintToString(c.in);
+  }
+}
+
+TEST(TextConversions, ValidUtf8SurvivesTheRoundTrip) {
+  for (std::string text : {"abc", "中文歌词 — ünïcödé", "🎵 music 🎶", "\x7F"}) {
+    EXPECT_EQ(utf16_to_local_text(utf8_to_utf16(to_bytes(text))), text);
+  }
+}
+
+}  // namespace
+}  // namespace tavu
