@@ -10,6 +10,7 @@
 #include "platform/runtime/files.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/damage.h"
+#include "tests/support/id3_builders.h"
 #include "tests/support/stream_members.h"
 #include "tests/support/temp_file.h"
 
@@ -81,10 +82,6 @@ ByteSet apev2_tag(const std::vector<ByteSet>& items) {
   ByteBuilder area;
   for (const auto& i : items) area.bytes(i);
   return ByteBuilder().bytes(area).bytes(footer(area.size() + 32));
-}
-
-ByteSet id3v1_tag() {
-  return ByteBuilder().text("TAG").fill(125, 'x');
 }
 
 class ApeInfo : public ::testing::Test {
@@ -162,10 +159,7 @@ TEST_F(ApeInfo, BlocksPerFrameFollowTheVersionInTheOlderLayout) {
 
 TEST_F(ApeInfo, HeaderBehindAnId3v2Tag) {
   ByteSet file = ByteBuilder()
-                     .text("ID3")
-                     .bytes({3, 0, 0})
-                     .synchsafe32(20)
-                     .zeros(20)
+                     .bytes(test::id3v2_tag(3, ByteSet(20, 0)))
                      .bytes(new_header({}))
                      .zeros(100)
                      .bytes(apev2_tag({item("Title", "behind")}));
@@ -180,7 +174,7 @@ TEST_F(ApeInfo, Mp3EndingInApev2ThenId3v1) {
                      .bytes({0xFF, 0xFB, 0x90, 0x40})
                      .zeros(800)
                      .bytes(apev2_tag({item("Artist", "Someone"), item("Title", "Song")}))
-                     .bytes(id3v1_tag());
+                     .bytes(test::id3v1_tag({.title = "v1 title"}));
   SongInfo info;
   info.composer = "cleared first";
   EXPECT_TRUE(read_ape_info(dir_.write("song.mp3", file), info));
@@ -253,7 +247,9 @@ TEST_F(ApeInfo, OddItemsAndFooters) {
 }
 
 TEST_F(ApeInfo, TagAtTheEndOfAFileBeyondFourGibibytes) {
-  ByteSet tail = ByteBuilder().bytes(apev2_tag({item("Title", "far away")})).bytes(id3v1_tag());
+  ByteSet tail = ByteBuilder()
+                     .bytes(apev2_tag({item("Title", "far away")}))
+                     .bytes(test::id3v1_tag({.title = "v1 title"}));
   SongInfo info;
   EXPECT_TRUE(read_ape_info(
       dir_.write_sparse("huge.ape", old_header(3970, 2000, 2, 44100, 10, 1), 5'000'000'000, tail),
@@ -307,14 +303,11 @@ TEST_F(ApeInfo, Mp3ChainReadsTheApev2TagFirstAndTheFrameHeaderLast) {
 
 TEST_F(ApeInfo, SurvivesDamagedFiles) {
   ByteSet built = ByteBuilder()
-                      .text("ID3")
-                      .bytes({3, 0, 0})
-                      .synchsafe32(6)
-                      .zeros(6)
+                      .bytes(test::id3v2_tag(3, ByteSet(6, 0)))
                       .bytes(old_header(3970, 2000, 1, 22050, 3, 5000))
                       .zeros(30)
                       .bytes(apev2_tag({item("Title", "t"), item("Cover Art (Front)", "a.png")}))
-                      .bytes(id3v1_tag());
+                      .bytes(test::id3v1_tag({.title = "v1 title"}));
   int n = 0;
   for (const ByteSet& original : {built, file_load(kToneApe)}) {
     ASSERT_FALSE(original.empty());

@@ -10,6 +10,7 @@
 #include "tests/support/byte_builder.h"
 #include "tests/support/damage.h"
 #include "tests/support/encoders.h"
+#include "tests/support/id3_builders.h"
 #include "tests/support/stream_members.h"
 #include "tests/support/temp_file.h"
 
@@ -23,16 +24,13 @@ using test::StreamMembers;
 // MPEG 1 Layer III, 128 kbps, 44100 Hz, no padding, joint stereo: frames of 417 bytes.
 const ByteSet kMpeg1Layer3 = {0xFF, 0xFB, 0x90, 0x40};
 
+// A tag of `total_size` bytes with its header, holding only padding.
 ByteSet id3v2_tag(std::size_t total_size) {
-  return ByteBuilder()
-      .text("ID3")
-      .bytes({3, 0, 0})
-      .synchsafe32(total_size - 10)
-      .zeros(total_size - 10);
+  return test::id3v2_tag(3, ByteSet(total_size - 10, 0));
 }
 
 ByteSet id3v1_tag() {
-  return ByteBuilder().text("TAG").zeros(125);
+  return test::id3v1_tag({});
 }
 
 // An information frame as an encoder writes it: name, then its two counts in the kind's order.
@@ -199,7 +197,7 @@ TEST_F(MpegHeader, EdgesOfTheFile) {
   // A file with nothing in it still gets the no-header members.
   EXPECT_EQ(stream_members(read({})), kNoHeader);
   // An ID3v2 tag that claims more than the file holds.
-  ByteSet oversized_tag = ByteBuilder().text("ID3").bytes({3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F});
+  ByteSet oversized_tag = test::id3v2_tag(3, {}, 0, 0x0FFFFFFF);
   EXPECT_EQ(stream_members(read(ByteBuilder().bytes(oversized_tag).bytes(kMpeg1Layer3))),
             kNoHeader);
 }
