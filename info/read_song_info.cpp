@@ -1,8 +1,10 @@
 #include "info/read_song_info.h"
 
+#include "info/ape.h"
 #include "info/asf.h"
 #include "info/id3v1.h"
 #include "info/id3v2.h"
+#include "info/mpeg_header.h"
 #include "platform/media/media_play.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/text.h"
@@ -33,6 +35,7 @@ void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& option
   auto pause = [&] {
     if (options.pause_between_readers) sleep_for_ms(10);
   };
+  read_ape_info(path, info);  // an APEv2 tag may end an MP3 file; this also empties the record
   pause();
 
   // Without an ID3v2 tag, or without a title in it, the ID3v1 tag's fields take over, empty
@@ -46,6 +49,7 @@ void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& option
     pause();
   }
 
+  read_mpeg_header(path, info);
   if (info.duration.empty() || info.duration == "00:00") {
     auto& media = 媒体播放1();
     media.media_open(path);
@@ -63,6 +67,8 @@ SongInfo read_song_info(const std::string& path, const ReadOptions& options) {
       read_mp3(path, info, options);
       break;
     case Kind::ape:
+      read_ape_info(path, info);
+      break;
     case Kind::flac:
     case Kind::ogg:
     case Kind::none:

@@ -26,4 +26,14 @@ std::string TempDir::write(const std::string& name, const ByteSet& bytes) const 
   return full.string();
 }
 
+std::string TempDir::write_sparse(const std::string& name, const ByteSet& head, std::int64_t size,
+                                  const ByteSet& tail) const {
+  std::string full = write(name, head);
+  std::filesystem::resize_file(full, static_cast<std::uintmax_t>(size));
+  std::fstream out(full, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(size - static_cast<std::int64_t>(tail.size()));
+  out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  return full;
+}
+
 }  // namespace tavu::test
