@@ -1,8 +1,10 @@
 #include "info/read_song_info.h"
 
 #include "info/asf.h"
+#include "info/flac.h"
 #include "info/id3v1.h"
 #include "info/id3v2.h"
+#include "info/ogg_vorbis.h"
 #include "platform/media/media_play.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/text.h"
@@ -62,9 +64,13 @@ SongInfo read_song_info(const std::string& path, const ReadOptions& options) {
     case Kind::mp3:
       read_mp3(path, info, options);
       break;
-    case Kind::ape:
     case Kind::flac:
+      read_flac_info(path, info);
+      break;
     case Kind::ogg:
+      read_ogg_vorbis_info(path, info);
+      break;
+    case Kind::ape:
     case Kind::none:
       break;
     case Kind::wma:
