@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "info/asf.h"
+#include "info/flac.h"
 #include "info/id3v1.h"
 #include "info/id3v2.h"
+#include "info/ogg_vorbis.h"
 #include "info/read_song_info.h"
 #include "info/reader_tables.h"
 
@@ -37,8 +39,10 @@ bool whole_song_info(const std::string& path, SongInfo& info) {
 
 const Reader kReaders[] = {
     {"read_asf_info", read_asf_info},
+    {"read_flac_info", read_flac_info},
     {"read_id3v1_tag", read_id3v1_tag},
     {"read_id3v2_tag", read_id3v2_tag},
+    {"read_ogg_vorbis_info", read_ogg_vorbis_info},
     {"read_song_info", whole_song_info},
 };
 
