@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "info/read_song_info.h"
 #include "tests/support/byte_builder.h"
-#include "tests/support/damage.h"
 #include "tests/support/encoders.h"
+#include "tests/support/reader_checks.h"
 #include "tests/support/song_info_text.h"
 #include "tests/support/sparse_file.h"
 #include "tests/support/temp_file.h"
@@ -60,16 +59,10 @@ ByteSet flac(std::initializer_list<ByteSet> blocks) {
 
 class FlacReader : public ::testing::Test {
  protected:
-  struct Result {
-    bool found;
-    SongInfo info;
-  };
-  Result read_path(const std::string& path) {
-    Result r{false, {}};
-    r.found = read_flac_info(path, r.info);
-    return r;
+  test::ReadResult read_path(const std::string& path) {
+    return test::read_with(read_flac_info, path);
   }
-  Result read(const ByteSet& bytes) { return read_path(dir_.write("a.flac", bytes)); }
+  test::ReadResult read(const ByteSet& bytes) { return read_path(dir_.write("a.flac", bytes)); }
 
   test::TempDir dir_;
 };
@@ -241,61 +234,38 @@ TEST_F(FlacReader, WalksTheBlocksInFileOrderToTheLastOne) {
 }
 
 TEST_F(FlacReader, FilesThatAreNotFlac) {
-  SongInfo info;
-  info.title = "kept";
-  info.track_zero_based = "0";
-  EXPECT_FALSE(read_flac_info((dir_.path() / "missing.flac").string(), info));
-  EXPECT_EQ(info.title, "kept");  // a missing file leaves the record untouched
-
-  std::filesystem::create_directory(dir_.path() / "folder.flac");
   ByteSet stream = block(kLast | kStreamInfo, stream_info({}));
-  for (const auto& [name, bytes] : std::initializer_list<std::pair<const char*, ByteSet>>{
-           {"empty.flac", {}},
-           {"short.flac", to_bytes("fLa")},
-           {"case.flac", ByteBuilder().text("flac").bytes(stream)},
-           {"id3.flac",
-            ByteBuilder().text("ID3").bytes({4, 0, 0, 0, 0, 0, 0}).text("fLaC").bytes(stream)},
-           {"folder.flac", {}},
-       }) {
-    SCOPED_TRACE(name);
-    std::string path = (dir_.path() / name).string();
-    if (std::string_view(name) != "folder.flac") dir_.write(name, bytes);
-    info.title = "stale";
-    EXPECT_FALSE(read_flac_info(path, info));
-    EXPECT_EQ(test::filled_members(info), "track_zero_based=0");  // cleared
-  }
+  test::expect_rejects(
+      read_flac_info, dir_, "folder.flac",
+      {{"empty.flac", {}},
+       {"short.flac", to_bytes("fLa")},
+       {"case.flac", ByteBuilder().text("flac").bytes(stream)},
+       {"id3.flac",
+        ByteBuilder().text("ID3").bytes({4, 0, 0, 0, 0, 0, 0}).text("fLaC").bytes(stream)}});
 }
 
 TEST_F(FlacReader, SurvivesDamagedFiles) {
-  ByteSet original =
+  test::read_damaged_variants(
+      read_flac_info, dir_, "damaged.flac",
       flac({block(kStreamInfo, stream_info({})), block(kPicture, ByteBuilder().u32be(3).zeros(60)),
             block(kVorbisComment, vorbis_comments("vendor", {"TITLE=t", "ARTIST=a"})),
-            block(kLast | 1, ByteSet(20, 0))});
-  for (const auto& variant : test::damaged_variants(original)) {
-    SongInfo info;
-    read_flac_info(dir_.write("damaged.flac", variant), info);
-    EXPECT_TRUE(info.picture.empty());
-  }
+            block(kLast | 1, ByteSet(20, 0))}));
 }
 
 TEST_F(FlacReader, FileFromTheReferenceEncoder) {
-  std::string wav = (dir_.path() / "tone.wav").string();
   std::string path = (dir_.path() / "tone.FLAC").string();
-  ASSERT_TRUE(test::make_tone(wav, 3.5, 48000, 1));
-  ASSERT_TRUE(
-      test::run_quietly("flac -s -f --tag=TITLE=中文标题 --tag=Artist=歌手 --tag=album=Album "
-                        "--tag=TRACKNUMBER=7 -o " +
-                        test::shell_quote(path) + " " + test::shell_quote(wav)));
+  ASSERT_TRUE(test::encode_tone(path, 3.5, 48000, 1,
+                                "flac -s -f --tag=TITLE=中文标题 --tag=Artist=歌手 "
+                                "--tag=album=Album --tag=TRACKNUMBER=7"));
   SongInfo info = read_song_info(path);  // ".FLAC" takes this reader too
-  EXPECT_EQ(info.title, "中文标题");
-  EXPECT_EQ(info.artist, "歌手");
-  EXPECT_EQ(info.album, "Album");
-  EXPECT_EQ(info.track, "7");
   EXPECT_EQ(info.format.rfind("Free Lossless Audio Codec(reference libFLAC", 0), 0u) << info.format;
-  EXPECT_EQ(info.sample_rate, "48000");
-  EXPECT_EQ(info.channels, "单声道");
-  EXPECT_EQ(info.duration, "00:03");  // 3.5 s, truncated
   EXPECT_FALSE(info.bit_rate.empty());
+  info.format.clear();
+  info.bit_rate.clear();
+  // 3.5 s, truncated to whole seconds.
+  EXPECT_EQ(test::filled_members(info),
+            "artist=歌手|title=中文标题|album=Album|track=7|sample_rate=48000|channels=单声道|"
+            "duration=00:03");
 }
 
 }  // namespace

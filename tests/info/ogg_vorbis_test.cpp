@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "info/read_song_info.h"
 #include "tests/support/byte_builder.h"
-#include "tests/support/damage.h"
 #include "tests/support/encoders.h"
+#include "tests/support/reader_checks.h"
 #include "tests/support/song_info_text.h"
 #include "tests/support/sparse_file.h"
 #include "tests/support/temp_file.h"
@@ -65,16 +64,10 @@ ByteSet final_page(std::uint64_t granule, std::uint8_t type = kEndOfStream) {
 
 class OggVorbisReader : public ::testing::Test {
  protected:
-  struct Result {
-    bool found;
-    SongInfo info;
-  };
-  Result read_path(const std::string& path) {
-    Result r{false, {}};
-    r.found = read_ogg_vorbis_info(path, r.info);
-    return r;
+  test::ReadResult read_path(const std::string& path) {
+    return test::read_with(read_ogg_vorbis_info, path);
   }
-  Result read(const ByteSet& bytes) { return read_path(dir_.write("a.ogg", bytes)); }
+  test::ReadResult read(const ByteSet& bytes) { return read_path(dir_.write("a.ogg", bytes)); }
 
   test::TempDir dir_;
 };
@@ -240,61 +233,36 @@ TEST_F(OggVorbisReader, HeadersOutOfPlace) {
 }
 
 TEST_F(OggVorbisReader, FilesThatAreNotOgg) {
-  SongInfo info;
-  info.title = "kept";
-  info.track_zero_based = "0";
-  EXPECT_FALSE(read_ogg_vorbis_info((dir_.path() / "missing.ogg").string(), info));
-  EXPECT_EQ(info.title, "kept");  // a missing file leaves the record untouched
-
-  std::filesystem::create_directory(dir_.path() / "folder.ogg");
-  for (const auto& [name, bytes] : std::initializer_list<std::pair<const char*, ByteSet>>{
-           {"empty.ogg", {}},
-           {"short.ogg", to_bytes("Ogg")},
-           {"case.ogg", ByteBuilder().text("oggs").bytes(head(2, 44100, vorbis_comments("", {})))},
-           {"folder.ogg", {}},
-       }) {
-    SCOPED_TRACE(name);
-    std::string path = (dir_.path() / name).string();
-    if (std::string_view(name) != "folder.ogg") dir_.write(name, bytes);
-    info.title = "stale";
-    EXPECT_FALSE(read_ogg_vorbis_info(path, info));
-    EXPECT_EQ(test::filled_members(info), "track_zero_based=0");  // cleared
-  }
+  test::expect_rejects(
+      read_ogg_vorbis_info, dir_, "folder.ogg",
+      {{"empty.ogg", {}},
+       {"short.ogg", to_bytes("Ogg")},
+       {"case.ogg", ByteBuilder().text("oggs").bytes(head(2, 44100, vorbis_comments("", {})))}});
 }
 
 TEST_F(OggVorbisReader, SurvivesDamagedFiles) {
-  ByteSet original = ByteBuilder()
-                         .bytes(head(2, 44100, vorbis_comments("vendor", {"TITLE=t", "ARTIST=a"})))
-                         .bytes(page(0, 4410, 2, ByteSet(300, 0x11)))
-                         .bytes(final_page(441000));
-  for (const auto& variant : test::damaged_variants(original)) {
-    SongInfo info;
-    read_ogg_vorbis_info(dir_.write("damaged.ogg", variant), info);
-    EXPECT_TRUE(info.picture.empty());
-  }
+  test::read_damaged_variants(
+      read_ogg_vorbis_info, dir_, "damaged.ogg",
+      ByteBuilder()
+          .bytes(head(2, 44100, vorbis_comments("vendor", {"TITLE=t", "ARTIST=a"})))
+          .bytes(page(0, 4410, 2, ByteSet(300, 0x11)))
+          .bytes(final_page(441000)));
 }
 
 TEST_F(OggVorbisReader, FileFromTheReferenceEncoder) {
-  std::string wav = (dir_.path() / "tone.wav").string();
   std::string path = (dir_.path() / "tone.OGG").string();
-  ASSERT_TRUE(test::make_tone(wav, 3.5, 44100, 2));
-  ASSERT_TRUE(
-      test::run_quietly("oggenc -Q -t 中文标题 -a 歌手 -l Album -N 7 -d 2024 -G Rock "
-                        "-c PERFORMER=p -o " +
-                        test::shell_quote(path) + " " + test::shell_quote(wav)));
+  ASSERT_TRUE(test::encode_tone(
+      path, 3.5, 44100, 2,
+      "oggenc -Q -t 中文标题 -a 歌手 -l Album -N 7 -d 2024 -G Rock -c PERFORMER=p"));
   SongInfo info = read_song_info(path);  // ".OGG" takes this reader too
-  EXPECT_EQ(info.title, "中文标题");
-  EXPECT_EQ(info.artist, "歌手");
-  EXPECT_EQ(info.album, "Album");
-  EXPECT_EQ(info.track, "7");
-  EXPECT_EQ(info.year, "2024");
-  EXPECT_EQ(info.genre, "Rock");
-  EXPECT_EQ(info.performer, "p");
   EXPECT_EQ(info.format.rfind("Vorbis(Xiph.Org libVorbis", 0), 0u) << info.format;
-  EXPECT_EQ(info.sample_rate, "44100");
-  EXPECT_EQ(info.channels, "立体声");
-  EXPECT_EQ(info.duration, "00:03");  // 3.5 s, truncated
   EXPECT_FALSE(info.bit_rate.empty());
+  info.format.clear();
+  info.bit_rate.clear();
+  // 3.5 s, truncated to whole seconds.
+  EXPECT_EQ(test::filled_members(info),
+            "artist=歌手|title=中文标题|album=Album|track=7|genre=Rock|year=2024|sample_rate=44100|"
+            "channels=立体声|performer=p|duration=00:03");
 }
 
 }  // namespace
