@@ -4,15 +4,11 @@
 #include <cstdint>
 
 #include "info/text_conversions.h"
+#include "platform/runtime/text.h"
 
 namespace tavu {
 
 namespace {
-
-bool same_key(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::int32_t read_int32(NumberedFile& file) {
   return static_cast<std::int32_t>(bytes_read_value(file.read(4), 4));
@@ -23,9 +19,9 @@ void store_comment(const ByteSet& comment, std::span<const VorbisCommentKey> key
   if (equals == comment.end()) return;
   std::string_view key(reinterpret_cast<const char*>(comment.data()),
                        static_cast<std::size_t>(equals - comment.begin()));
-  key = key.substr(0, key.find('\0'));
+  std::string lower_key = text_lower_ascii(key.substr(0, key.find('\0')));
   for (const auto& row : keys) {
-    if (same_key(row.key, key)) {
+    if (text_lower_ascii(row.key) == lower_key) {
       info.*row.member = utf16_to_local_text(utf8_to_utf16(ByteSet(equals + 1, comment.end())));
       return;
     }
