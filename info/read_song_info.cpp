@@ -2,9 +2,11 @@
 
 #include "info/ape.h"
 #include "info/asf.h"
+#include "info/flac.h"
 #include "info/id3v1.h"
 #include "info/id3v2.h"
 #include "info/mpeg_header.h"
+#include "info/ogg_vorbis.h"
 #include "platform/media/media_play.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/text.h"
@@ -70,11 +72,15 @@ SongInfo read_song_info(const std::string& path, const ReadOptions& options) {
       read_ape_info(path, info);
       break;
     case Kind::flac:
+      read_flac_info(path, info);
+      break;
     case Kind::ogg:
-    case Kind::none:
+      read_ogg_vorbis_info(path, info);
       break;
     case Kind::wma:
       read_asf_info(path, info);
+      break;
+    case Kind::none:
       break;
   }
   return info;

@@ -9,9 +9,11 @@
 
 #include "info/ape.h"
 #include "info/asf.h"
+#include "info/flac.h"
 #include "info/id3v1.h"
 #include "info/id3v2.h"
 #include "info/mpeg_header.h"
+#include "info/ogg_vorbis.h"
 #include "info/read_song_info.h"
 #include "info/reader_tables.h"
 
@@ -38,9 +40,14 @@ bool whole_song_info(const std::string& path, SongInfo& info) {
 }
 
 const Reader kReaders[] = {
-    {"read_ape_info", read_ape_info},       {"read_asf_info", read_asf_info},
-    {"read_id3v1_tag", read_id3v1_tag},     {"read_id3v2_tag", read_id3v2_tag},
-    {"read_mpeg_header", read_mpeg_header}, {"read_song_info", whole_song_info},
+    {"read_ape_info", read_ape_info},
+    {"read_asf_info", read_asf_info},
+    {"read_flac_info", read_flac_info},
+    {"read_id3v1_tag", read_id3v1_tag},
+    {"read_id3v2_tag", read_id3v2_tag},
+    {"read_mpeg_header", read_mpeg_header},
+    {"read_ogg_vorbis_info", read_ogg_vorbis_info},
+    {"read_song_info", whole_song_info},
 };
 
 void PrintTo(const Reader& reader, std::ostream* out) {

@@ -27,4 +27,11 @@ bool make_tone(const std::string& path, double seconds, int rate, int channels,
   return run_quietly(command.str());
 }
 
+bool encode_tone(const std::string& path, double seconds, int rate, int channels,
+                 const std::string& encoder_command) {
+  std::string wav = path + ".wav";
+  return make_tone(wav, seconds, rate, channels) &&
+         run_quietly(encoder_command + " -o " + shell_quote(path) + " " + shell_quote(wav));
+}
+
 }  // namespace tavu::test

@@ -13,6 +13,11 @@ bool run_quietly(const std::string& command);
 bool make_tone(const std::string& path, double seconds, int rate = 44100, int channels = 2,
                const std::string& extra_arguments = "");
 
+// A tone made as WAV by ffmpeg beside `path`, then encoded into `path` by a command-line encoder
+// that takes "-o OUTPUT INPUT" after `encoder_command` (flac, oggenc). True on success.
+bool encode_tone(const std::string& path, double seconds, int rate, int channels,
+                 const std::string& encoder_command);
+
 // Quotes a text for the shell.
 std::string shell_quote(const std::string& text);
 

@@ -1,0 +1,88 @@
+#include "info/flac.h"
+
+#include <cstdint>
+
+#include "info/vorbis_comment.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numbered_file.h"
+#include "platform/runtime/text.h"
+
+namespace tavu {
+
+namespace {
+
+constexpr int kStreamInfo = 0;
+constexpr int kVorbisComment = 4;
+constexpr std::uint8_t kLastBlock = 0x80;
+constexpr std::uint8_t kTypeMask = 0x7F;
+
+constexpr VorbisCommentKey kKeys[] = {
+    {"ARTIST", &SongInfo::artist},     {"ALBUM", &SongInfo::album},
+    {"TRACKNUMBER", &SongInfo::track}, {"TITLE", &SongInfo::title},
+    {"DATE", &SongInfo::year},         {"GENRE", &SongInfo::genre},
+    {"COMMENT", &SongInfo::comment},   {"LYRICS", &SongInfo::lyrics},
+    {"URL", &SongInfo::url},           {"COPYRIGHT", &SongInfo::copyright},
+};
+
+std::string channel_text(int channels) {
+  return channels == 1 ? "单声道" : channels == 2 ? "立体声" : "多声道";
+}
+
+// Only data bytes 10 to 17 are read: 20 bits of sample rate, 3 of channels - 1, 5 of bits per
+// sample - 1 and the 36-bit sample count, of which the low 32 bits are kept as a signed number.
+// Bytes missing at the end of the file count as 0.
+void read_stream_info(NumberedFile& file, std::int64_t length, SongInfo& info) {
+  std::int64_t data_start = file.position();
+  file.seek(SeekBase::current, 10);
+  auto packed = static_cast<std::uint64_t>(bytes_read_value_be(file.read(8), 8));
+  auto sample_rate = static_cast<std::int64_t>(packed >> 44);
+  int channels = static_cast<int>((packed >> 41) & 7) + 1;
+  int bits_per_sample = static_cast<int>((packed >> 36) & 31) + 1;
+  double total = static_cast<std::int32_t>(packed & 0xFFFFFFFF);
+
+  info.duration = format_duration(sample_rate > 0 ? real_to_int32(total / sample_rate) : 0);
+  info.sample_rate = value_to_text(sample_rate);
+  // The ratio of the whole file to the raw audio. A stream that does not state its sample count
+  // (0) has no raw size, so it gets no ratio.
+  double uncompressed = total * channels * bits_per_sample / 8;
+  if (uncompressed != 0) {
+    info.bit_rate =
+        value_to_text(real_round(static_cast<double>(file.size()) / uncompressed * 100));
+  }
+  info.channels = channel_text(channels);
+  file.seek(SeekBase::start, data_start + length);
+}
+
+}  // namespace
+
+bool read_flac_info(const std::string& path, SongInfo& info) {
+  if (!path_exists(path)) return false;
+  clear_song_info(info);
+  NumberedFile file(path);
+  if (!file.is_open() || file.read(4) != to_bytes("fLaC")) return false;
+
+  while (!file.at_end()) {
+    ByteSet header = file.read(4);  // bytes past the end count as 0
+    auto flags = static_cast<std::uint8_t>(bytes_read_value(header, 1));
+    std::int64_t length = bytes_read_value_be(header, 3, 2);
+    if (length > 0) {
+      switch (flags & kTypeMask) {
+        case kStreamInfo:
+          read_stream_info(file, length, info);
+          break;
+        case kVorbisComment:
+          // The walk goes on where the comments end, whatever the block's length says.
+          info.format = "Free Lossless Audio Codec(" +
+                        value_to_text(read_vorbis_comments(file, kKeys, info)) + ")";
+          break;
+        default:  // pictures, padding, seek tables...: passed over unread
+          file.seek(SeekBase::current, length);
+          break;
+      }
+    }
+    if (flags & kLastBlock) return true;
+  }
+  return false;
+}
+
+}  // namespace tavu
