@@ -10,7 +10,6 @@
 #include "tests/support/encoders.h"
 #include "tests/support/reader_checks.h"
 #include "tests/support/song_info_text.h"
-#include "tests/support/sparse_file.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/vorbis_comments.h"
 
@@ -114,7 +113,7 @@ TEST_F(FlacReader, StreamInformationGivesPlayTimeRateRatioAndChannels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ByteSet head = flac({block(kLast | kStreamInfo, stream_info(c.stream))});
-    std::string path = c.file_size ? test::write_sparse(dir_, "big.flac", head, c.file_size)
+    std::string path = c.file_size ? dir_.write_sparse("big.flac", head, c.file_size)
                                    : dir_.write("small.flac", head);
     auto [found, info] = read_path(path);
     EXPECT_TRUE(found);

@@ -10,7 +10,6 @@
 #include "tests/support/encoders.h"
 #include "tests/support/reader_checks.h"
 #include "tests/support/song_info_text.h"
-#include "tests/support/sparse_file.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/vorbis_comments.h"
 
@@ -76,7 +75,7 @@ TEST_F(OggVorbisReader, StandardStereoFileOfFourMinutes) {
   ByteSet header_pages = head(2, 44100, vorbis_comments("v", {}));
   ASSERT_EQ(page(kBeginningOfStream, 0, 0, identification(2, 44100)).size(), 58u);
   auto [found, info] =
-      read_path(test::write_sparse(dir_, "a.ogg", header_pages, 4000000, final_page(10584000)));
+      read_path(dir_.write_sparse("a.ogg", header_pages, 4000000, final_page(10584000)));
   EXPECT_TRUE(found);
   // 240000 ms; 4,000,000 bytes in them are 133.33 kbit/s.
   EXPECT_EQ(test::filled_members(info),
@@ -104,9 +103,8 @@ TEST_F(OggVorbisReader, PlayTimeAndBitRateFromTheGranulePosition) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path =
-        test::write_sparse(dir_, "a.ogg", head(2, c.sample_rate, vorbis_comments("", {})),
-                           c.file_size, final_page(c.granule));
+    std::string path = dir_.write_sparse("a.ogg", head(2, c.sample_rate, vorbis_comments("", {})),
+                                         c.file_size, final_page(c.granule));
     auto [found, info] = read_path(path);
     EXPECT_TRUE(found);
     EXPECT_EQ(info.duration, c.duration);

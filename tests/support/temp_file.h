@@ -22,7 +22,7 @@ class TempDir {
   // A file of `size` bytes that begins with `head` and ends with `tail`, the gap between them left
   // as a hole, so large files cost no disk space. Returns the full path.
   std::string write_sparse(const std::string& name, const ByteSet& head, std::int64_t size,
-                           const ByteSet& tail) const;
+                           const ByteSet& tail = {}) const;
 
  private:
   std::filesystem::path path_;
