@@ -15,8 +15,7 @@ FileDialogAnswerer& answerer() {
 }
 }  // namespace
 
-FileDialog::FileDialog(const std::string& name, const std::string& title,
-                       const std::string& filter)
+FileDialog::FileDialog(const std::string& name, const std::string& title, const std::string& filter)
     : name_(name), title_(title), filter_(filter) {}
 
 std::string qt_name_filters(const std::string& filter) {
@@ -34,9 +33,8 @@ bool FileDialog::show() {
   if (answerer()) {
     chosen = answerer()(*this);
   } else {
-    const QString path =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), qt_text(title_), QString(),
-                                     qt_text(qt_name_filters(filter_)));
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), qt_text(title_),
+                                                      QString(), qt_text(qt_name_filters(filter_)));
     if (!path.isEmpty()) chosen = path.toStdString();
   }
   if (!chosen) return false;

@@ -6,8 +6,7 @@
 
 namespace tavu::ui {
 
-PlacedWidget::PlacedWidget(QWidget* parent, const std::string& name, Rect place)
-    : QWidget(parent) {
+PlacedWidget::PlacedWidget(QWidget* parent, const std::string& name, Rect place) : QWidget(parent) {
   setObjectName(qt_text(name));
   setGeometry(place.left, place.top, std::max(place.width, 0), std::max(place.height, 0));
 }

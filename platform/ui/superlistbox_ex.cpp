@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kScrollBarThickness = 10;
 constexpr int kPictureSide = 25;
-constexpr int kTextPadding = 4;
+constexpr int kTextPadding = 3;
 
 QScrollBar* make_scroll_bar(Qt::Orientation orientation, QWidget* parent) {
   auto* bar = new QScrollBar(orientation, parent);
@@ -141,11 +141,9 @@ void SuperlistboxEx::update_scroll_bars() {
     need_v = row_count() * kRowHeight > room_h;
   }
   const int room_w = std::max(width() - (need_v ? kScrollBarThickness : 0), 0);
-  const int room_h =
-      std::max(height() - kHeaderHeight - (need_h ? kScrollBarThickness : 0), 0);
+  const int room_h = std::max(height() - kHeaderHeight - (need_h ? kScrollBarThickness : 0), 0);
   horizontal_->setGeometry(0, height() - kScrollBarThickness, room_w, kScrollBarThickness);
-  vertical_->setGeometry(width() - kScrollBarThickness, kHeaderHeight, kScrollBarThickness,
-                         room_h);
+  vertical_->setGeometry(width() - kScrollBarThickness, kHeaderHeight, kScrollBarThickness, room_h);
   horizontal_->setRange(0, std::max(content_width() - room_w, 0));
   horizontal_->setPageStep(std::max(room_w, 1));
   vertical_->setRange(0, std::max(row_count() * kRowHeight - room_h, 0));

@@ -84,7 +84,8 @@ class SuperlistboxEx : public Control {
   int content_width() const;
   void update_scroll_bars();
   void paint_header(QPainter& painter, const QRect& area) const;
-  void paint_cell(QPainter& painter, const QRect& box, const Column& column, const Cell& cell) const;
+  void paint_cell(QPainter& painter, const QRect& box, const Column& column,
+                  const Cell& cell) const;
 
   std::vector<Column> columns_;
   std::vector<std::vector<Cell>> rows_;

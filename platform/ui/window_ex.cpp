@@ -16,8 +16,7 @@ constexpr int kButtonHeight = 22;
 constexpr int kIconSide = 16;
 }  // namespace
 
-WindowEx::WindowEx(QWidget* window, const std::string& name, Rect place,
-                   const std::string& title)
+WindowEx::WindowEx(QWidget* window, const std::string& name, Rect place, const std::string& title)
     : Control(window, name, place), title_(title) {
   setMouseTracking(true);
   setGeometry(window->rect());
@@ -110,8 +109,8 @@ void WindowEx::paint_button(QPainter& painter, FrameButton button) const {
     case FrameButton::maximise:
       if (window()->isMaximized()) {
         painter.drawRect(QRectF(c.x() - 5, c.y() - 2, 7, 7));
-        painter.drawPolyline(QPolygonF({{c.x() - 2, c.y() - 5}, {c.x() + 5, c.y() - 5},
-                                        {c.x() + 5, c.y() + 2}}));
+        painter.drawPolyline(
+            QPolygonF({{c.x() - 2, c.y() - 5}, {c.x() + 5, c.y() - 5}, {c.x() + 5, c.y() + 2}}));
       } else {
         painter.drawRect(QRectF(c.x() - 5, c.y() - 5, 10, 10));
       }
