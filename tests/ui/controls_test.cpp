@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/button_ex.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/sliderbar_ex.h"
 #include "platform/ui/superlistbox_ex.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/ui_thread.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace tavu::ui {
@@ -59,24 +61,38 @@ TEST(Timer, NegativeAndZeroStopIt) {
   EXPECT_FALSE(Timer(nullptr, "off", 0).running());
 }
 
-TEST(Timer, WritingTheSameValueKeepsThePeriodGoing) {
-  Timer timer(nullptr, "时钟", 1000);
-  QTest::qWait(600);
-  timer.set_interval_ms(1000);
-  // Unchanged, the tick is due 400 ms after the write; a restart would put it 1000 ms after.
-  const std::optional<qint64> after = wait_for_tick(timer, 2000);
-  ASSERT_TRUE(after);
-  EXPECT_LT(*after, 800);
+// A 1000 ms timer rewritten 600 ms after its start: the same value leaves the tick due 400 ms
+// after the write, another value restarts the period from the write.
+TEST(Timer, RewritingThePeriod) {
+  struct Case {
+    int rewrite;
+    qint64 earliest, latest;
+  };
+  for (const Case c : {Case{1000, 0, 800}, Case{700, 650, 2500}}) {
+    SCOPED_TRACE(c.rewrite);
+    Timer timer(nullptr, "时钟", 1000);
+    QTest::qWait(600);
+    timer.set_interval_ms(c.rewrite);
+    const std::optional<qint64> after = wait_for_tick(timer, 2500);
+    ASSERT_TRUE(after);
+    EXPECT_GE(*after, c.earliest);
+    EXPECT_LT(*after, c.latest);
+  }
 }
 
-TEST(Timer, AnotherValueRestartsFromTheWrite) {
-  Timer timer(nullptr, "时钟", 1000);
-  QTest::qWait(600);
-  timer.set_interval_ms(700);
-  // Without the restart the tick would come 400 ms after the write.
-  const std::optional<qint64> after = wait_for_tick(timer, 2500);
-  ASSERT_TRUE(after);
-  EXPECT_GE(*after, 650);
+TEST(UiThread, WorkersHandWritesToTheUiThread) {
+  auto host = make_host(100, 40);
+  auto* label = new LabelEx(host.get(), "标签EX3", {0, 0, 100, 20});
+  std::thread worker([label] {
+    run_on_ui_thread([label] { label->set_caption("正在载入音乐：1"); });
+    // Returns only once the write has run.
+    EXPECT_EQ(label->caption(), "正在载入音乐：1");
+    post_to_ui_thread([label] { label->set_caption("正在载入音乐：2"); });
+  });
+  while (label->caption() != "正在载入音乐：2") QTest::qWait(5);
+  worker.join();
+  run_on_ui_thread([label] { label->set_shown(false); });  // on the UI thread: at once
+  EXPECT_FALSE(label->shown());
 }
 
 class SliderTest : public testing::Test {
@@ -239,7 +255,7 @@ TEST(ImageGroup, HandsOutHandlesWhileItLives) {
   BitmapHandle red = 0;
   {
     ImageGroup group;
-    EXPECT_EQ(group.add_picture(test::png_bytes(28, 31, Qt::red)), 1);
+    EXPECT_EQ(group.add_picture(test::picture_bytes(28, 31, Qt::red)), 1);
     EXPECT_EQ(group.add_picture({}), 2);
     EXPECT_EQ(group.add_picture({'n', 'o', 't'}), 3);
     red = group.bitmap_handle(1);
@@ -259,7 +275,7 @@ TEST(PictureEx, KeepsTheBytesAndClicksOnRelease) {
   picture->show();
   picture->set_shown_image({});  // no picture: draws nothing, fails nothing
   host->grab();
-  const ByteSet icon = test::png_bytes(32, 32, Qt::blue);
+  const ByteSet icon = test::picture_bytes(32, 32, Qt::blue, "ICO");
   picture->set_shown_image(icon);
   EXPECT_EQ(picture->shown_image(), icon);
   int releases = 0;
@@ -387,7 +403,7 @@ TEST(Alpha, DrawsTheControlWithThatOpacityOverTheBackground) {
   slider->set_second_position(60);
   slider->set_third_position(100);
   auto* picture = new PictureEx(host.get(), "停止按钮", {300, 0, 24, 24});
-  picture->set_shown_image(test::png_bytes(32, 32, Qt::white));
+  picture->set_shown_image(test::picture_bytes(32, 32, Qt::white, "ICO"));
   auto* list = new SuperlistboxEx(host.get(), "超级列表框EX1", {330, 0, 80, 100});
   list->insert_column(1, 60, "歌曲名", ColumnKind::text);
   const std::vector<Control*> controls{button, label, box, slider, picture, list};

@@ -26,13 +26,13 @@ void close_now(QWidget* window) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-ByteSet png_bytes(int width, int height, QColor colour) {
+ByteSet picture_bytes(int width, int height, QColor colour, const char* format) {
   QImage image(width, height, QImage::Format_ARGB32);
   image.fill(colour);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  image.save(&buffer, format);
   return ByteSet(bytes.begin(), bytes.end());
 }
 

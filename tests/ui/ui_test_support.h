@@ -19,7 +19,7 @@ QImage grab_image(QWidget* window);
 // Closes a top-level window and lets Qt delete it at once.
 void close_now(QWidget* window);
 
-// A small PNG picture of one colour.
-ByteSet png_bytes(int width, int height, QColor colour);
+// A small picture of one colour in a file format Qt writes ("PNG", "ICO", ...).
+ByteSet picture_bytes(int width, int height, QColor colour, const char* format = "PNG");
 
 }  // namespace tavu::test

@@ -24,6 +24,14 @@ struct Placed {
   int left, top, width, height;
 };
 
+void expect_window(ui::FormWindow* window, const char* name, ui::Rect place) {
+  EXPECT_EQ(window->name(), name);
+  EXPECT_EQ(window->left_edge(), place.left);
+  EXPECT_EQ(window->top_edge(), place.top);
+  EXPECT_EQ(window->outer_width(), place.width);
+  EXPECT_EQ(window->outer_height(), place.height);
+}
+
 // Finds a control of `window` by its name and checks its parent, place and size.
 void expect_placed(QWidget* window, const Placed& p) {
   SCOPED_TRACE(p.name);
@@ -51,12 +59,8 @@ class MainWindowTest : public testing::Test {
 };
 
 TEST_F(MainWindowTest, ControlsAfterLoadAtTheFormSize) {
-  EXPECT_EQ(m->window->name(), "main_window");
+  expect_window(m->window, "main_window", {50, 50, 420, 422});
   EXPECT_EQ(m->window->windowTitle().toStdString(), "Tavu音乐播放器");
-  EXPECT_EQ(m->window->left_edge(), 50);
-  EXPECT_EQ(m->window->top_edge(), 50);
-  EXPECT_EQ(m->window->outer_width(), 420);
-  EXPECT_EQ(m->window->outer_height(), 422);
   // The form's places, with the layout's results for the form size where it moves a control.
   const Placed placed[] = {
       {"窗口EX1", "main_window", 0, 0, 420, 422},  // the skin covers the window
@@ -215,11 +219,7 @@ TEST(MainWindowLoad, LayoutRunsOnceRightAfterWindowLoaded) {
 
 TEST(SettingsWindowForm, ControlsAndInitialValues) {
   SettingsWindow& s = load_settings_window();
-  EXPECT_EQ(s.window->name(), "settings_window");
-  EXPECT_EQ(s.window->left_edge(), 50);
-  EXPECT_EQ(s.window->top_edge(), 50);
-  EXPECT_EQ(s.window->outer_width(), 291);
-  EXPECT_EQ(s.window->outer_height(), 182);
+  expect_window(s.window, "settings_window", {50, 50, 291, 182});
   EXPECT_EQ(s.窗口EX2->title(), "设置");
   const Placed placed[] = {
       {"窗口EX2", "settings_window", 0, 0, 291, 182},  // the skin covers the window
