@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/image_group.h"
 #include "player/art/artwork.h"
 #include "player/windows/main_layout.h"
 #include "player/windows/main_window.h"
@@ -294,9 +295,14 @@ TEST(WindowPictures, RenderBothWindows) {
       {"/home/user/Music/月亮代表我的心.mp3", "月亮代表我的心", "邓丽君", "淡淡幽情", "03:29"},
       {"/home/user/Music/Clair de lune.flac", "Clair de lune", "Debussy", "Suite bergamasque",
        "05:02"}};
+  ui::ImageGroup row_icons;
+  for (int k = 1; k <= 5; ++k) row_icons.add_picture(row_picture(k));
   for (const auto& row : rows) {
     const int r = list->append_row();
+    list->set_cell_picture(r, 1, row_icons.bitmap_handle(r));
     for (int c = 0; c < 5; ++c) list->set_cell_text(r, c + 2, row[c]);
+    list->set_cell_picture(r, 7, row_icons.bitmap_handle(4));
+    list->set_cell_picture(r, 8, row_icons.bitmap_handle(5));
   }
   m.标签EX5->set_caption("当前播放：/home/user/Music/月亮代表我的心.mp3");
   m.标签EX6->set_caption("你问我爱你有多深");
