@@ -1,0 +1,41 @@
+// The open-file dialog of a window: a title, a filter and, after a confirmed choice, the chosen
+// file. Tests put an answerer in place of the person.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tavu::ui {
+
+class FileDialog {
+ public:
+  // `filter` holds entries "display text|patterns", patterns separated by ";", entries by "|".
+  FileDialog(const std::string& name, const std::string& title, const std::string& filter);
+
+  const std::string& name() const { return name_; }
+  const std::string& title() const { return title_; }
+  const std::string& filter() const { return filter_; }
+  // The full path of the last confirmed choice, with "/" between folders.
+  const std::string& chosen_file() const { return chosen_file_; }
+
+  // Lets the person choose an existing file; false when they cancelled, and then `chosen_file`
+  // keeps what it had.
+  bool show();
+
+ private:
+  std::string name_;
+  std::string title_;
+  std::string filter_;
+  std::string chosen_file_;
+};
+
+// The Qt name filters of a filter text: "Pictures|*.png;*.jpg" gives "Pictures (*.png *.jpg)".
+std::string qt_name_filters(const std::string& filter);
+
+// Replaces the dialog with `answerer`, which gets the dialog and returns the chosen path or
+// nothing for a cancel; an empty function brings the real dialog back.
+using FileDialogAnswerer = std::function<std::optional<std::string>(const FileDialog& dialog)>;
+void set_file_dialog_answerer(FileDialogAnswerer answerer);
+
+}  // namespace tavu::ui

@@ -1,0 +1,12 @@
+// tavu-player: the music player. Opens the main window and runs until it is closed.
+#include <QApplication>
+
+#include "platform/ui/skin.h"
+#include "player/windows/main_window.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tavu::ui::use_skin_font_everywhere();
+  tavu::load_main_window();
+  return QApplication::exec();
+}

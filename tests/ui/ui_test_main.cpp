@@ -1,0 +1,15 @@
+// The user-interface tests run inside one QApplication on Qt's offscreen platform, so they need
+// no display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/ui/skin.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  tavu::ui::use_skin_font_everywhere();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
