@@ -93,7 +93,9 @@ std::int32_t BASS_Free() {
   return 1;
 }
 
-std::uint32_t BASS_PluginLoad(const std::string& /*path*/) { return 0; }
+std::uint32_t BASS_PluginLoad(const std::string& /*path*/) {
+  return 0;
+}
 
 StreamHandle BASS_StreamCreateFile(std::int32_t from_memory, const std::string& path,
                                    std::uint64_t offset, std::uint64_t length,
@@ -149,7 +151,9 @@ std::int32_t BASS_ChannelPause(StreamHandle handle) {
   return 1;
 }
 
-std::int32_t BASS_ChannelStop(StreamHandle handle) { return BASS_ChannelPause(handle); }
+std::int32_t BASS_ChannelStop(StreamHandle handle) {
+  return BASS_ChannelPause(handle);
+}
 
 std::int64_t BASS_ChannelGetPosition(StreamHandle handle) {
   Library& lib = library();
@@ -229,7 +233,9 @@ std::vector<std::int16_t> captured_mixed() {
   return lib.null_output != nullptr ? lib.null_output->captured() : std::vector<std::int16_t>{};
 }
 
-std::size_t live_streams() { return Stream::live_count(); }
+std::size_t live_streams() {
+  return Stream::live_count();
+}
 
 }  // namespace audio
 

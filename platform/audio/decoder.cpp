@@ -6,6 +6,7 @@
 #include <mutex>
 
 extern "C" {
+#include <libavutil/intreadwrite.h>
 #include <libavutil/log.h>
 }
 
@@ -33,19 +34,49 @@ std::int64_t stated_duration(const AVFormatContext& format, const AVStream& stre
   return -1;
 }
 
-// The sum of the durations of every packet of the stream, read to the end of the file; -1 when a
-// packet does not know its duration.
-std::int64_t counted_duration(AVFormatContext& format, const AVStream& stream, AVPacket& packet) {
-  std::int64_t total = 0;
+// Samples the demuxer has the decoder drop from a packet (encoder delay at the start, padding at
+// the end, as a LAME tag tells), in the stream's time base.
+std::int64_t dropped_by(const AVPacket& packet, const AVStream& stream) {
+  std::size_t size = 0;
+  const std::uint8_t* skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+  int rate = stream.codecpar->sample_rate;
+  if (skip == nullptr || size < 8 || rate <= 0) return 0;
+  std::int64_t samples = std::int64_t{AV_RL32(skip)} + AV_RL32(skip + 4);
+  return std::min(av_rescale_q(samples, AVRational{1, rate}, stream.time_base), packet.duration);
+}
+
+// Whether the first packet of the stream has the decoder drop samples: the container's length
+// then counts samples that decoding does not give.
+bool first_packet_drops(AVFormatContext& format, const AVStream& stream, AVPacket& packet) {
   while (av_read_frame(&format, &packet) >= 0) {
     bool ours = packet.stream_index == stream.index;
-    std::int64_t duration = packet.duration;
+    bool drops = ours && dropped_by(packet, stream) > 0;
     av_packet_unref(&packet);
-    if (!ours) continue;
-    if (duration <= 0) return -1;
-    total += duration;
+    if (ours) return drops;
   }
-  return total;
+  return false;
+}
+
+// What decoding the stream from here to the end gives, in its time base, from the packets alone:
+// their durations less what the decoder is told to drop; -1 when a packet does not know its
+// duration.
+std::int64_t counted_duration(AVFormatContext& format, const AVStream& stream, AVPacket& packet) {
+  std::int64_t total = 0;
+  bool known = true;
+  while (av_read_frame(&format, &packet) >= 0) {
+    if (packet.stream_index == stream.index) {
+      known = known && packet.duration > 0;
+      total += packet.duration - dropped_by(packet, stream);
+    }
+    av_packet_unref(&packet);
+  }
+  return known ? std::max<std::int64_t>(total, 0) : -1;
+}
+
+// The WMA decoders give nothing for the first frame of a stream (it only primes their overlap),
+// while the ASF header's play time counts it; every frame of theirs has the same length.
+bool holds_back_first_frame(AVCodecID codec) {
+  return codec == AV_CODEC_ID_WMAV1 || codec == AV_CODEC_ID_WMAV2;
 }
 
 }  // namespace
@@ -63,18 +94,22 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
   decoder->frame_.reset(av_frame_alloc());
   if (!decoder->packet_ || !decoder->frame_ || !decoder->open_source()) return nullptr;
 
+  // The container's length is taken as it stands unless it is only an estimate (an MP3 without a
+  // Xing, Info or VBRI frame) or counts samples that decoding drops; then the packets are counted
+  // once, which reads the file through without decoding it.
   AVFormatContext& format = *decoder->format_;
   std::int64_t duration = stated_duration(format, *decoder->stream_);
-  if (duration < 0) {
+  bool drops = first_packet_drops(format, *decoder->stream_, *decoder->packet_);
+  if (!decoder->rewind()) return nullptr;
+  if (duration < 0 || drops) {
     std::int64_t counted = counted_duration(format, *decoder->stream_, *decoder->packet_);
-    duration = counted >= 0 ? counted
-                            : av_rescale_q(std::max<std::int64_t>(format.duration, 0),
-                                           AV_TIME_BASE_Q, decoder->stream_->time_base);
-    std::int64_t start = start_of(*decoder->stream_);
-    if (avformat_seek_file(&format, decoder->stream_->index, INT64_MIN, start, start, 0) < 0 &&
-        !decoder->open_source()) {
-      return nullptr;
+    if (counted >= 0) {
+      duration = counted;
+    } else if (duration < 0) {
+      duration = av_rescale_q(std::max<std::int64_t>(format.duration, 0), AV_TIME_BASE_Q,
+                              decoder->stream_->time_base);
     }
+    if (!decoder->rewind()) return nullptr;
   }
 
   // The first frame tells the rate and channels the stream decodes to.
@@ -85,8 +120,12 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
       decoder->channels_ > kMaxChannels || !decoder->convert_frame()) {
     return nullptr;
   }
-  decoder->length_frames_ = av_rescale_q(duration, decoder->stream_->time_base,
-                                         AVRational{1, decoder->rate_});
+  decoder->length_frames_ =
+      av_rescale_q(duration, decoder->stream_->time_base, AVRational{1, decoder->rate_});
+  if (holds_back_first_frame(decoder->codec_->codec_id)) {
+    decoder->length_frames_ =
+        std::max<std::int64_t>(decoder->length_frames_ - decoder->frame_->nb_samples, 0);
+  }
   return decoder;
 }
 
@@ -123,6 +162,13 @@ bool Decoder::open_source() {
     return false;
   }
   return true;
+}
+
+// Back to the first packet; a container that cannot seek is opened afresh.
+bool Decoder::rewind() {
+  std::int64_t start = start_of(*stream_);
+  return avformat_seek_file(format_.get(), stream_->index, INT64_MIN, start, start, 0) >= 0 ||
+         open_source();
 }
 
 // Decodes the next frame that holds samples into frame_; false at the end.
@@ -197,9 +243,9 @@ bool Decoder::configure_conversion() {
   AVChannelLayout out_layout{};
   av_channel_layout_default(&out_layout, channels_);
   SwrContext* convert = nullptr;
-  int made = swr_alloc_set_opts2(&convert, &out_layout, AV_SAMPLE_FMT_S16, rate_, &in_layout,
-                                 static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0,
-                                 nullptr);
+  int made =
+      swr_alloc_set_opts2(&convert, &out_layout, AV_SAMPLE_FMT_S16, rate_, &in_layout,
+                          static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
   av_channel_layout_uninit(&in_layout);
   av_channel_layout_uninit(&out_layout);
   convert_.reset(convert);
@@ -224,8 +270,8 @@ std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
         locate_ = false;
         std::int64_t pts = frame_->best_effort_timestamp;
         if (pts != AV_NOPTS_VALUE) {
-          next_frame_ = av_rescale_q(pts - start_of(*stream_), stream_->time_base,
-                                     AVRational{1, rate_});
+          next_frame_ =
+              av_rescale_q(pts - start_of(*stream_), stream_->time_base, AVRational{1, rate_});
         }
       }
       if (seek_target_ >= 0) drop_pending_before(seek_target_);
@@ -272,6 +318,8 @@ void Decoder::seek(std::int64_t frame) {
   locate_ = false;
 }
 
-Decoder::~Decoder() { av_channel_layout_uninit(&convert_layout_); }
+Decoder::~Decoder() {
+  av_channel_layout_uninit(&convert_layout_);
+}
 
 }  // namespace tavu::audio

@@ -36,6 +36,7 @@ class Decoder {
  private:
   Decoder() = default;
   bool open_source();
+  bool rewind();
   bool decode_frame();
   bool convert_frame();
   bool configure_conversion();

@@ -12,7 +12,9 @@ constexpr std::size_t kRingBytes = 512 * 1024;
 // The decode thread decodes this much at a time, so it wakes about every 90 ms while playing.
 constexpr std::size_t kChunkFrames = 4096;
 
-std::size_t ring_frames(int channels) { return kRingBytes / (2 * static_cast<std::size_t>(channels)); }
+std::size_t ring_frames(int channels) {
+  return kRingBytes / (2 * static_cast<std::size_t>(channels));
+}
 
 }  // namespace
 
@@ -42,8 +44,9 @@ Stream::~Stream() {
 
 std::int64_t Stream::position_bytes() const {
   std::lock_guard lock(mutex_);
-  std::int64_t frames = ended_ ? std::max(played_frames_, length_frames_)
-                               : std::min(played_frames_, std::max<std::int64_t>(length_frames_ - 1, 0));
+  std::int64_t frames =
+      ended_ ? std::max(played_frames_, length_frames_)
+             : std::min(played_frames_, std::max<std::int64_t>(length_frames_ - 1, 0));
   return frames * frame_bytes();
 }
 

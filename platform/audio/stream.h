@@ -73,7 +73,7 @@ class Stream {
   std::condition_variable data_ready_;  // wakes a waiting pull
   PcmRing ring_;
   bool playing_ = false;
-  bool ended_ = false;           // every decoded frame has been pulled
+  bool ended_ = false;             // every decoded frame has been pulled
   bool decoder_finished_ = false;  // the decoder has no more frames for the ring
   bool seek_pending_ = false;
   bool quit_ = false;
