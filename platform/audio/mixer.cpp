@@ -1,7 +1,6 @@
 #include "platform/audio/mixer.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tavu::audio {
 
@@ -32,8 +31,9 @@ void Mixer::mix(std::int16_t* out, std::size_t frames, bool wait) {
   sum_.assign(2 * frames, 0.0f);
   for (auto& channel : channels_) channel->add_to(sum_.data(), frames, wait);
   for (std::size_t i = 0; i < 2 * frames; ++i) {
-    out[i] =
-        static_cast<std::int16_t>(std::lrint(std::clamp(sum_[i] * 32768.0f, -32768.0f, 32767.0f)));
+    // Rounded half away from zero in plain arithmetic, so the loop vectorises.
+    float sample = std::clamp(sum_[i] * 32768.0f, -32768.0f, 32767.0f);
+    out[i] = static_cast<std::int16_t>(sample + (sample < 0 ? -0.5f : 0.5f));
   }
 }
 

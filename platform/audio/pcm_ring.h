@@ -12,6 +12,7 @@ class PcmRing {
  public:
   PcmRing(std::size_t capacity_frames, int channels);
 
+  std::size_t capacity() const { return capacity_; }
   std::size_t frames() const { return count_; }
   std::size_t space() const { return capacity_ - count_; }
   // Copies in up to `frames` frames (as many as there is room for) and returns how many.

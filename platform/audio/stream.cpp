@@ -9,7 +9,8 @@ namespace {
 
 // Decoded sound kept ahead of the mixer: about 3 s of CD audio, whatever the channel count.
 constexpr std::size_t kRingBytes = 512 * 1024;
-// The decode thread decodes this much at a time, so it wakes about every 90 ms while playing.
+// The decode thread decodes this much at a time. It sleeps until half the ring is free, then fills
+// it up in one go: about one wake-up every 1.5 s of playing.
 constexpr std::size_t kChunkFrames = 4096;
 
 std::size_t ring_frames(int channels) {
@@ -96,16 +97,19 @@ void Stream::jump_to(std::int64_t frame) {
 
 Stream::Pulled Stream::pull(std::int16_t* out, std::size_t max_frames, bool wait) {
   std::unique_lock lock(mutex_);
-  if (wait) {
+  if (wait && ring_.frames() < max_frames) {
+    // Until the decoder has filled half the ring: waking for every chunk would cost more than the
+    // mixing.
     data_ready_.wait(lock, [&] {
-      return quit_ || !playing_ || ended_ || ring_.frames() >= max_frames || decoder_finished_;
+      return quit_ || !playing_ || ended_ || decoder_finished_ ||
+             ring_.frames() >= std::max(max_frames, refill_frames());
     });
   }
   if (!playing_ || ended_) return {0, epoch_, ended_};
   std::size_t frames = ring_.read(out, max_frames);
   played_frames_ += static_cast<std::int64_t>(frames);
   if (ring_.frames() == 0 && decoder_finished_) ended_ = true;
-  if (ring_.space() >= chunk_frames_) work_ready_.notify_one();
+  if (ring_.space() >= refill_frames()) work_ready_.notify_one();
   return {frames, epoch_, ended_};
 }
 
@@ -114,8 +118,10 @@ void Stream::decode_loop() {
   std::unique_lock lock(mutex_);
   for (;;) {
     work_ready_.wait(lock, [&] {
-      return quit_ || seek_pending_ || (!decoder_finished_ && ring_.space() >= chunk_frames_);
+      return quit_ || seek_pending_ ||
+             (!decoder_finished_ && ring_.space() >= (filling_ ? chunk_frames_ : refill_frames()));
     });
+    filling_ = true;
     if (quit_) return;
     std::uint64_t epoch = epoch_;
     if (seek_pending_) {
@@ -135,7 +141,8 @@ void Stream::decode_loop() {
     } else {
       ring_.write(chunk.data(), frames);
     }
-    data_ready_.notify_all();
+    filling_ = ring_.space() >= chunk_frames_;
+    if (decoder_finished_ || ring_.frames() >= refill_frames()) data_ready_.notify_all();
   }
 }
 

@@ -59,6 +59,7 @@ class Stream {
 
  private:
   std::int64_t frame_bytes() const { return 2 * static_cast<std::int64_t>(channels_); }
+  std::size_t refill_frames() const { return ring_.capacity() / 2; }
   void jump_to(std::int64_t frame);
   void decode_loop();
 
@@ -75,6 +76,7 @@ class Stream {
   bool playing_ = false;
   bool ended_ = false;             // every decoded frame has been pulled
   bool decoder_finished_ = false;  // the decoder has no more frames for the ring
+  bool filling_ = false;           // the decode thread fills the ring up before it sleeps again
   bool seek_pending_ = false;
   bool quit_ = false;
   std::int64_t seek_frame_ = 0;
