@@ -88,6 +88,13 @@ TEST_F(Robustness, EveryPeerSampleOpensCleanlyOrNotAtAll) {
   EXPECT_GT(opened, 20);  // the many real MP3, FLAC, Ogg, WMA and APE samples among them
 }
 
+// AddressSanitizer's quarantine holds freed memory back on purpose: there only the count tells.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+
 // Resident memory in KiB.
 long resident_kib() {
   std::ifstream statm("/proc/self/statm");
@@ -111,10 +118,10 @@ TEST_F(Robustness, CreatingAndFreeingStreamsDoesNotGrowMemory) {
   long before = resident_kib();
   for (int i = 0; i < 300; ++i) cycle();
   EXPECT_EQ(audio::live_streams(), 0u);
-#ifndef __SANITIZE_ADDRESS__  // its quarantine holds freed memory back on purpose
-  // 300 streams kept would hold well over 150 MiB of rings alone.
-  EXPECT_LT(resident_kib() - before, 16 * 1024);
-#endif
+  if (kResidentMemoryTells) {
+    // 300 streams kept would hold well over 150 MiB of rings alone.
+    EXPECT_LT(resident_kib() - before, 16 * 1024);
+  }
 }
 
 }  // namespace
