@@ -1,0 +1,242 @@
+#include "platform/audio/audio_library.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/audio/decoder.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/null_output.h"
+#include "platform/audio/null_output_tap.h"
+#include "platform/audio/sdl_output.h"
+#include "platform/audio/stream.h"
+
+namespace tavu {
+
+namespace {
+
+constexpr std::uint32_t kMinFrequency = 1000;
+constexpr std::uint32_t kMaxFrequency = 384000;
+constexpr std::int32_t kKeepVolume = -1;
+constexpr std::int32_t kKeepPan = -101;
+
+struct Entry {
+  std::shared_ptr<audio::Stream> stream;
+  std::int32_t volume = 100;
+  std::int32_t pan = 0;
+};
+
+// Everything between BASS_Init and BASS_Free. The functions are meant for one thread; the lock
+// keeps a second one (a tool, a test) from breaking the table.
+struct Library {
+  std::mutex mutex;
+  std::unique_ptr<audio::Mixer> mixer;
+  std::map<StreamHandle, Entry> streams;
+  StreamHandle last_handle = 0;
+  bool null_output_clocked = true;
+  audio::NullOutput* null_output = nullptr;
+  std::unique_ptr<audio::Output> output;  // declared last: it stops before the rest goes
+};
+
+Library& library() {
+  static Library instance;
+  return instance;
+}
+
+// The stream entry behind a handle; null for 0 and unknown handles. Called with the lock held.
+Entry* find(Library& lib, StreamHandle handle) {
+  auto found = lib.streams.find(handle);
+  return found == lib.streams.end() ? nullptr : &found->second;
+}
+
+// The output runs while some stream plays, and stands still otherwise. Called with the lock held.
+void refresh_output(Library& lib) {
+  if (lib.output) lib.output->set_running(lib.mixer->any_playing());
+}
+
+StreamHandle next_handle(Library& lib) {
+  do {
+    ++lib.last_handle;
+  } while (lib.last_handle == 0 || lib.streams.count(lib.last_handle) != 0);
+  return lib.last_handle;
+}
+
+}  // namespace
+
+std::int32_t BASS_Init(std::int32_t device, std::uint32_t frequency, std::uint32_t /*flags*/,
+                       void* /*window*/, const void* /*class_id*/) {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  if (lib.mixer || device < -1 || frequency < kMinFrequency || frequency > kMaxFrequency) return 0;
+  lib.mixer = std::make_unique<audio::Mixer>(static_cast<int>(frequency));
+  if (device != 0) lib.output = audio::SdlOutput::open(device, *lib.mixer);
+  if (!lib.output) {
+    if (device > 0) {  // a device asked for by number must be there
+      lib.mixer.reset();
+      return 0;
+    }
+    auto null_output = std::make_unique<audio::NullOutput>(*lib.mixer, lib.null_output_clocked);
+    lib.null_output = null_output.get();
+    lib.output = std::move(null_output);
+  }
+  return 1;
+}
+
+std::int32_t BASS_Free() {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  if (!lib.mixer) return 0;
+  lib.output.reset();
+  lib.null_output = nullptr;
+  lib.streams.clear();
+  lib.mixer.reset();
+  return 1;
+}
+
+std::uint32_t BASS_PluginLoad(const std::string& /*path*/) {
+  return 0;
+}
+
+StreamHandle BASS_StreamCreateFile(std::int32_t from_memory, const std::string& path,
+                                   std::uint64_t offset, std::uint64_t length,
+                                   std::uint32_t /*flags*/) {
+  Library& lib = library();
+  if (from_memory != 0 || offset != 0 || length != 0) return 0;
+  {
+    std::lock_guard lock(lib.mutex);
+    if (!lib.mixer) return 0;
+  }
+  // Opening reads the file's headers (and may count its packets): done outside the lock.
+  auto decoder = audio::Decoder::open(path);
+  if (!decoder) return 0;
+  auto stream = std::make_shared<audio::Stream>(std::move(decoder));
+  std::lock_guard lock(lib.mutex);
+  if (!lib.mixer) return 0;
+  StreamHandle handle = next_handle(lib);
+  lib.streams[handle].stream = stream;
+  lib.mixer->add(std::move(stream));
+  return handle;
+}
+
+std::int32_t BASS_StreamFree(StreamHandle handle) {
+  Library& lib = library();
+  std::shared_ptr<audio::Stream> stream;  // released (its thread joined) after the lock
+  std::lock_guard lock(lib.mutex);
+  Entry* entry = find(lib, handle);
+  if (entry == nullptr) return 0;
+  stream = std::move(entry->stream);
+  lib.streams.erase(handle);
+  lib.mixer->remove(*stream);
+  refresh_output(lib);
+  return 1;
+}
+
+std::int32_t BASS_ChannelPlay(StreamHandle handle, std::int32_t restart) {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  Entry* entry = find(lib, handle);
+  if (entry == nullptr) return 0;
+  entry->stream->play(restart != 0);
+  refresh_output(lib);
+  return 1;
+}
+
+std::int32_t BASS_ChannelPause(StreamHandle handle) {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  Entry* entry = find(lib, handle);
+  if (entry == nullptr) return 0;
+  entry->stream->pause();
+  refresh_output(lib);
+  return 1;
+}
+
+std::int32_t BASS_ChannelStop(StreamHandle handle) {
+  return BASS_ChannelPause(handle);
+}
+
+std::int64_t BASS_ChannelGetPosition(StreamHandle handle) {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  Entry* entry = find(lib, handle);
+  if (entry == nullptr) return -1;
+  // The player polls the position: a stream that has played out lets the output rest.
+  refresh_output(lib);
+  return entry->stream->position_bytes();
+}
+
+std::int32_t BASS_ChannelSetPosition(StreamHandle handle, std::uint64_t position) {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  Entry* entry = find(lib, handle);
+  if (entry == nullptr || position > static_cast<std::uint64_t>(INT64_MAX)) return 0;
+  bool moved = entry->stream->set_position(static_cast<std::int64_t>(position));
+  refresh_output(lib);
+  return moved ? 1 : 0;
+}
+
+std::int64_t BASS_ChannelGetLength(StreamHandle handle) {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  Entry* entry = find(lib, handle);
+  return entry == nullptr ? -1 : entry->stream->length_bytes();
+}
+
+std::int32_t BASS_ChannelSetAttributes(StreamHandle handle, std::int32_t frequency,
+                                       std::int32_t volume, std::int32_t pan) {
+  if (frequency != 0 || volume < kKeepVolume || volume > 100 || pan < kKeepPan || pan > 100) {
+    return 0;
+  }
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  Entry* entry = find(lib, handle);
+  if (entry == nullptr) return 0;
+  if (volume != kKeepVolume) entry->volume = volume;
+  if (pan != kKeepPan) entry->pan = pan;
+  // A balance away from the middle lowers the other side.
+  float level = static_cast<float>(entry->volume) / 100;
+  float left = entry->pan > 0 ? static_cast<float>(100 - entry->pan) / 100 : 1.0f;
+  float right = entry->pan < 0 ? static_cast<float>(100 + entry->pan) / 100 : 1.0f;
+  entry->stream->set_gains(level * left, level * right);
+  return 1;
+}
+
+namespace audio {
+
+bool null_output_in_use() {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  return lib.null_output != nullptr;
+}
+
+void set_null_output_clocked(bool clocked) {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  lib.null_output_clocked = clocked;
+}
+
+bool pull_mixed(std::int16_t* out, std::size_t frames) {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  return lib.null_output != nullptr && lib.null_output->pull(out, frames);
+}
+
+void capture_mixed(std::size_t max_frames) {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  if (lib.null_output != nullptr) lib.null_output->capture(max_frames);
+}
+
+std::vector<std::int16_t> captured_mixed() {
+  Library& lib = library();
+  std::lock_guard lock(lib.mutex);
+  return lib.null_output != nullptr ? lib.null_output->captured() : std::vector<std::int16_t>{};
+}
+
+std::size_t live_streams() {
+  return Stream::live_count();
+}
+
+}  // namespace audio
+
+}  // namespace tavu

@@ -1,0 +1,71 @@
+// One audio file read by FFmpeg: the best audio stream of the file, demuxed, decoded and turned
+// into interleaved 16-bit PCM at the stream's own rate and channel count.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/ffmpeg_ptr.h"
+
+namespace tavu::audio {
+
+class Decoder {
+ public:
+  // Nullptr when the file is missing, holds no audio stream, or yields no sound when its first
+  // frame is decoded.
+  static std::unique_ptr<Decoder> open(const std::string& path);
+  ~Decoder();
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  int rate() const { return rate_; }
+  int channels() const { return channels_; }
+  // Sample frames of the whole stream. Containers that only estimate their length from the bit
+  // rate (MP3 without a Xing, Info or VBRI frame) have their packets counted once at open.
+  std::int64_t length_frames() const { return length_frames_; }
+
+  // Fills `out` with up to `max_frames` frames and returns how many; 0 once the stream has no
+  // more (its end, or a rest that cannot be read).
+  std::size_t read(std::int16_t* out, std::size_t max_frames);
+  // The next read starts at sample frame `frame`.
+  void seek(std::int64_t frame);
+
+ private:
+  Decoder() = default;
+  bool open_source();
+  bool rewind();
+  bool decode_frame();
+  bool convert_frame();
+  bool configure_conversion();
+  void drop_pending_before(std::int64_t frame);
+
+  std::string path_;
+  FfmpegPtr<AVFormatContext> format_;
+  FfmpegPtr<AVCodecContext> codec_;
+  FfmpegPtr<SwrContext> convert_;
+  FfmpegPtr<AVPacket> packet_;
+  FfmpegPtr<AVFrame> frame_;
+  AVStream* stream_ = nullptr;
+  int rate_ = 0;
+  int channels_ = 0;
+  std::int64_t length_frames_ = 0;
+  bool end_of_input_ = false;
+  // What convert_ was set up for.
+  int convert_format_ = -1;
+  int convert_rate_ = 0;
+  AVChannelLayout convert_layout_{};
+
+  // Converted frames not yet read, and the stream frame index of pending_[pending_offset_].
+  std::vector<std::int16_t> pending_;
+  std::size_t pending_offset_ = 0;
+  std::int64_t next_frame_ = 0;
+  // After a seek: the frame the next read must start at, -1 when none is owed.
+  std::int64_t seek_target_ = -1;
+  // The next decoded frame's timestamp tells where a seek landed.
+  bool locate_ = false;
+};
+
+}  // namespace tavu::audio

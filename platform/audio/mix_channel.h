@@ -1,0 +1,44 @@
+// One stream's way into the mix: pulled from its ring, brought to the output rate (and to at most
+// two channels), scaled by its volume and added to the mix. The volume moves to a new value over
+// a few milliseconds, so a change is heard at once and without a click.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/ffmpeg_ptr.h"
+#include "platform/audio/stream.h"
+
+namespace tavu::audio {
+
+class MixChannel {
+ public:
+  MixChannel(std::shared_ptr<Stream> stream, int output_rate);
+
+  const Stream& stream() const { return *stream_; }
+  // Adds `frames` stereo frames of the stream, if it plays, to `mix`.
+  void add_to(float* mix, std::size_t frames, bool wait);
+
+ private:
+  void restart_resampler();
+  template <typename Sample>
+  void add_frames(float* mix, const Sample* in, std::size_t frames, float unit);
+
+  std::shared_ptr<Stream> stream_;
+  int output_rate_;
+  // A stream at the output rate with at most two channels is added as it comes; any other goes
+  // through the resampler (which also folds more than two channels down to two).
+  bool direct_;
+  FfmpegPtr<SwrContext> resampler_;
+  int mixed_channels_;  // channels of what is added: 1 or 2
+  std::size_t ramp_frames_;
+  std::uint64_t epoch_ = 0;
+  float gain_left_;
+  float gain_right_;
+  std::vector<std::int16_t> pulled_;
+  std::vector<float> resampled_;
+};
+
+}  // namespace tavu::audio

@@ -1,0 +1,62 @@
+#include "platform/audio/sdl_output.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace tavu::audio {
+
+namespace {
+
+// About 12 ms at 44.1 kHz: a volume change reaches the ear well within 30 ms.
+constexpr Uint16 kDeviceFrames = 512;
+
+}  // namespace
+
+std::unique_ptr<SdlOutput> SdlOutput::open(int device, Mixer& mixer) {
+  // The player handles its own signals.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const char* name = device > 0 ? SDL_GetAudioDeviceName(device - 1, 0) : nullptr;
+  if (driver == nullptr || std::strcmp(driver, "dummy") == 0 || (device > 0 && name == nullptr)) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  std::unique_ptr<SdlOutput> output(new SdlOutput(0, mixer));
+  SDL_AudioSpec wanted{};
+  wanted.freq = mixer.rate();
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kDeviceFrames;
+  wanted.callback = &SdlOutput::fill;
+  wanted.userdata = output.get();
+  // No changes allowed: SDL converts to whatever the device takes.
+  output->device_ = SDL_OpenAudioDevice(name, 0, &wanted, nullptr, 0);
+  if (output->device_ == 0) {
+    output.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  return output;
+}
+
+SdlOutput::~SdlOutput() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlOutput::set_running(bool running) {
+  if (running == running_) return;
+  running_ = running;
+  SDL_PauseAudioDevice(device_, running ? 0 : 1);
+}
+
+void SdlOutput::fill(void* self, unsigned char* bytes, int length) {
+  auto& output = *static_cast<SdlOutput*>(self);
+  output.mixer_.mix(reinterpret_cast<std::int16_t*>(bytes),
+                    static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
+}
+
+}  // namespace tavu::audio

@@ -1,0 +1,149 @@
+#include "platform/audio/stream.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tavu::audio {
+
+namespace {
+
+// Decoded sound kept ahead of the mixer: about 3 s of CD audio, whatever the channel count.
+constexpr std::size_t kRingBytes = 512 * 1024;
+// The decode thread decodes this much at a time. It sleeps until half the ring is free, then fills
+// it up in one go: about one wake-up every 1.5 s of playing.
+constexpr std::size_t kChunkFrames = 4096;
+
+std::size_t ring_frames(int channels) {
+  return kRingBytes / (2 * static_cast<std::size_t>(channels));
+}
+
+}  // namespace
+
+std::atomic<std::size_t> Stream::live_count_{0};
+
+Stream::Stream(std::unique_ptr<Decoder> decoder)
+    : decoder_(std::move(decoder)),
+      rate_(decoder_->rate()),
+      channels_(decoder_->channels()),
+      length_frames_(decoder_->length_frames()),
+      chunk_frames_(std::min(kChunkFrames, ring_frames(channels_) / 4)),
+      ring_(ring_frames(channels_), channels_) {
+  ++live_count_;
+  thread_ = std::thread([this] { decode_loop(); });
+}
+
+Stream::~Stream() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  work_ready_.notify_all();
+  data_ready_.notify_all();
+  thread_.join();
+  --live_count_;
+}
+
+std::int64_t Stream::position_bytes() const {
+  std::lock_guard lock(mutex_);
+  std::int64_t frames =
+      ended_ ? std::max(played_frames_, length_frames_)
+             : std::min(played_frames_, std::max<std::int64_t>(length_frames_ - 1, 0));
+  return frames * frame_bytes();
+}
+
+void Stream::play(bool restart) {
+  std::lock_guard lock(mutex_);
+  if (restart) jump_to(0);
+  playing_ = true;
+}
+
+void Stream::pause() {
+  {
+    std::lock_guard lock(mutex_);
+    playing_ = false;
+  }
+  data_ready_.notify_all();
+}
+
+bool Stream::set_position(std::int64_t bytes) {
+  std::int64_t frame = bytes / frame_bytes();
+  if (bytes < 0 || frame > length_frames_) return false;
+  std::lock_guard lock(mutex_);
+  jump_to(frame);
+  return true;
+}
+
+void Stream::set_gains(float left, float right) {
+  gain_left_.store(left, std::memory_order_relaxed);
+  gain_right_.store(right, std::memory_order_relaxed);
+}
+
+bool Stream::playing() const {
+  std::lock_guard lock(mutex_);
+  return playing_ && !ended_;
+}
+
+// Called with the mutex held: what the ring holds belongs to the old place.
+void Stream::jump_to(std::int64_t frame) {
+  ring_.clear();
+  seek_pending_ = true;
+  seek_frame_ = frame;
+  played_frames_ = frame;
+  ended_ = false;
+  decoder_finished_ = false;
+  ++epoch_;
+  work_ready_.notify_one();
+}
+
+Stream::Pulled Stream::pull(std::int16_t* out, std::size_t max_frames, bool wait) {
+  std::unique_lock lock(mutex_);
+  if (wait && ring_.frames() < max_frames) {
+    // Until the decoder has filled half the ring: waking for every chunk would cost more than the
+    // mixing.
+    data_ready_.wait(lock, [&] {
+      return quit_ || !playing_ || ended_ || decoder_finished_ ||
+             ring_.frames() >= std::max(max_frames, refill_frames());
+    });
+  }
+  if (!playing_ || ended_) return {0, epoch_, ended_};
+  std::size_t frames = ring_.read(out, max_frames);
+  played_frames_ += static_cast<std::int64_t>(frames);
+  if (ring_.frames() == 0 && decoder_finished_) ended_ = true;
+  if (ring_.space() >= refill_frames()) work_ready_.notify_one();
+  return {frames, epoch_, ended_};
+}
+
+void Stream::decode_loop() {
+  std::vector<std::int16_t> chunk(chunk_frames_ * channels_);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_ready_.wait(lock, [&] {
+      return quit_ || seek_pending_ ||
+             (!decoder_finished_ && ring_.space() >= (filling_ ? chunk_frames_ : refill_frames()));
+    });
+    filling_ = true;
+    if (quit_) return;
+    std::uint64_t epoch = epoch_;
+    if (seek_pending_) {
+      seek_pending_ = false;
+      std::int64_t frame = seek_frame_;
+      lock.unlock();
+      decoder_->seek(frame);
+      lock.lock();
+      continue;
+    }
+    lock.unlock();
+    std::size_t frames = decoder_->read(chunk.data(), chunk_frames_);
+    lock.lock();
+    if (epoch != epoch_) continue;  // the stream jumped meanwhile: this chunk is from the old place
+    if (frames == 0) {
+      decoder_finished_ = true;
+    } else {
+      ring_.write(chunk.data(), frames);
+    }
+    filling_ = ring_.space() >= chunk_frames_;
+    if (decoder_finished_ || ring_.frames() >= refill_frames()) data_ready_.notify_all();
+  }
+}
+
+}  // namespace tavu::audio

@@ -1,0 +1,93 @@
+// A stream: one decoded file with its own decode thread, which keeps a bounded ring of PCM filled
+// ahead of the mixer, and the stream's transport state (playing, position, seek, volume).
+//
+// The transport calls come from the library's caller and return at once; pull comes from the
+// output's thread. A stream that is not playing, or whose ring is full, costs no CPU: its decode
+// thread waits on a condition variable.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/audio/decoder.h"
+#include "platform/audio/pcm_ring.h"
+
+namespace tavu::audio {
+
+class Stream {
+ public:
+  explicit Stream(std::unique_ptr<Decoder> decoder);
+  ~Stream();
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  int rate() const { return rate_; }
+  int channels() const { return channels_; }
+  std::int64_t length_bytes() const { return length_frames_ * frame_bytes(); }
+  // Less than length - 1 until every decoded frame has been pulled, then at least the length.
+  std::int64_t position_bytes() const;
+
+  void play(bool restart);
+  void pause();
+  // Playing from a point: false, changing nothing, beyond the length.
+  bool set_position(std::int64_t bytes);
+  // Linear amplitude per output side, 0..1.
+  void set_gains(float left, float right);
+  float gain_left() const { return gain_left_.load(std::memory_order_relaxed); }
+  float gain_right() const { return gain_right_.load(std::memory_order_relaxed); }
+  // Playing and not yet at its end.
+  bool playing() const;
+
+  struct Pulled {
+    std::size_t frames;
+    // Changes whenever the stream jumps (seek, restart): what the mixer still holds of the old
+    // place must go.
+    std::uint64_t epoch;
+    bool ended;
+  };
+  // Takes up to `max_frames` frames for the mixer while the stream plays. Fewer when the decoder
+  // lags behind, unless `wait`, which waits for it (the output without clock).
+  Pulled pull(std::int16_t* out, std::size_t max_frames, bool wait);
+
+  // Streams alive in the process.
+  static std::size_t live_count() { return live_count_.load(); }
+
+ private:
+  std::int64_t frame_bytes() const { return 2 * static_cast<std::int64_t>(channels_); }
+  std::size_t refill_frames() const { return ring_.capacity() / 2; }
+  void jump_to(std::int64_t frame);
+  void decode_loop();
+
+  const std::unique_ptr<Decoder> decoder_;
+  const int rate_;
+  const int channels_;
+  const std::int64_t length_frames_;
+  const std::size_t chunk_frames_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable work_ready_;  // wakes the decode thread
+  std::condition_variable data_ready_;  // wakes a waiting pull
+  PcmRing ring_;
+  bool playing_ = false;
+  bool ended_ = false;             // every decoded frame has been pulled
+  bool decoder_finished_ = false;  // the decoder has no more frames for the ring
+  bool filling_ = false;           // the decode thread fills the ring up before it sleeps again
+  bool seek_pending_ = false;
+  bool quit_ = false;
+  std::int64_t seek_frame_ = 0;
+  std::int64_t played_frames_ = 0;
+  std::uint64_t epoch_ = 0;
+
+  std::atomic<float> gain_left_{1.0f};
+  std::atomic<float> gain_right_{1.0f};
+  std::thread thread_;
+
+  static std::atomic<std::size_t> live_count_;
+};
+
+}  // namespace tavu::audio

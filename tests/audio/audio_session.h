@@ -1,0 +1,56 @@
+// What the audio tests share: encoded tone fixtures in every format, and a session of the audio
+// library on the null output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_library.h"
+#include "tests/support/temp_file.h"
+
+namespace tavu::test {
+
+// A tone encoded the way one real-world file kind is made.
+struct ToneKind {
+  std::string name;       // shown in failures
+  std::string extension;  // of the file made
+  // The encoder line after the input: the tone is made as a WAV file and handed on.
+  std::string encoder;
+};
+
+// MP3 with and without a Xing/Info frame (constant and variable bit rate), FLAC, Ogg Vorbis, WMA.
+const std::vector<ToneKind>& tone_kinds();
+
+// Encodes a 440 Hz tone of `seconds` into `dir`; the path, or "" when an encoder is missing.
+std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seconds,
+                           int rate = 44100, int channels = 2);
+
+// Every sample frame the file decodes to, as the layer's decoder gives them.
+std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* channels);
+
+// Bytes per second of a stream's 16-bit PCM.
+inline double bytes_per_second(int rate, int channels) {
+  return 2.0 * rate * channels;
+}
+
+// A session of the audio library on the null output: started before each test, freed after.
+class AudioSession : public ::testing::Test {
+ protected:
+  // With `clocked` false, the null output mixes only when a test pulls.
+  explicit AudioSession(bool clocked = true);
+  void SetUp() override;
+  void TearDown() override;
+
+  // Pulls `frames` stereo frames from the null output without clock.
+  std::vector<std::int16_t> pull(std::size_t frames);
+
+  TempDir dir_;
+
+ private:
+  bool clocked_;
+};
+
+}  // namespace tavu::test

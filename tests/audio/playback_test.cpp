@@ -1,0 +1,134 @@
+// Transport on the clocked null output: real-time progress, pause, stop, end of stream, and the
+// calls on handles that are not there.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/runtime/clock.h"
+#include "tests/audio/audio_session.h"
+
+namespace tavu {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Playback : public test::AudioSession {
+ protected:
+  // A stereo 44.1 kHz FLAC tone: 176400 bytes per second.
+  StreamHandle open_tone(double seconds, const test::ToneKind& kind = test::tone_kinds()[3]) {
+    std::string path = test::make_tone_file(dir_, kind, seconds);
+    EXPECT_FALSE(path.empty());
+    return BASS_StreamCreateFile(0, path, 0, 0, 0);
+  }
+  static double seconds(std::int64_t bytes) { return bytes / test::bytes_per_second(44100, 2); }
+  static double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+};
+
+TEST_F(Playback, PositionFollowsTheClockAndHoldsWhilePausedOrStopped) {
+  StreamHandle stream = open_tone(3);
+  ASSERT_NE(stream, 0u);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream), 0);
+  auto start = Clock::now();
+  ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
+  sleep_for_ms(500);
+  EXPECT_NEAR(seconds(BASS_ChannelGetPosition(stream)), since(start), 0.15);
+
+  ASSERT_EQ(BASS_ChannelPause(stream), 1);
+  std::int64_t paused = BASS_ChannelGetPosition(stream);
+  sleep_for_ms(200);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream), paused);
+
+  // Going on without restart continues from the paused place.
+  start = Clock::now();
+  ASSERT_EQ(BASS_ChannelPlay(stream, 0), 1);
+  sleep_for_ms(300);
+  EXPECT_NEAR(seconds(BASS_ChannelGetPosition(stream) - paused), since(start), 0.15);
+
+  ASSERT_EQ(BASS_ChannelStop(stream), 1);
+  std::int64_t stopped = BASS_ChannelGetPosition(stream);
+  sleep_for_ms(150);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream), stopped);
+
+  // Restart plays from the beginning.
+  ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
+  EXPECT_LT(seconds(BASS_ChannelGetPosition(stream)), 0.1);
+}
+
+TEST_F(Playback, TheEndGivesAtLeastLengthMinusOneAndStaysThere) {
+  for (const auto& kind : test::tone_kinds()) {
+    SCOPED_TRACE(kind.name);
+    StreamHandle stream = open_tone(1, kind);
+    ASSERT_NE(stream, 0u);
+    std::int64_t length = BASS_ChannelGetLength(stream);
+    // Start close to the end: 0.25 s before it, on a whole frame.
+    ASSERT_EQ(BASS_ChannelSetPosition(stream, length - 44100 - (length % 4)), 1);
+    ASSERT_EQ(BASS_ChannelPlay(stream, 0), 1);
+    std::int64_t position = BASS_ChannelGetPosition(stream);
+    EXPECT_LT(position, length - 1);
+    auto start = Clock::now();
+    while (position < length - 1 && since(start) < 3) {
+      sleep_for_ms(20);
+      position = BASS_ChannelGetPosition(stream);
+    }
+    EXPECT_GE(position, length - 1);
+    EXPECT_GT(since(start), 0.15);  // it played there, it did not jump
+    sleep_for_ms(100);
+    EXPECT_GE(BASS_ChannelGetPosition(stream), length - 1);
+    // Played again from the beginning, it is no longer at its end.
+    ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
+    EXPECT_LT(BASS_ChannelGetPosition(stream), length - 1);
+    EXPECT_EQ(BASS_StreamFree(stream), 1);
+  }
+}
+
+TEST_F(Playback, SetPositionMovesToAWholeFrameWithinTheLength) {
+  StreamHandle stream = open_tone(1);
+  ASSERT_NE(stream, 0u);
+  std::int64_t length = BASS_ChannelGetLength(stream);
+  EXPECT_EQ(BASS_ChannelSetPosition(stream, 100003), 1);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream), 100000);
+  // Beyond the length: refused, the position stays.
+  EXPECT_EQ(BASS_ChannelSetPosition(stream, length + 4), 0);
+  EXPECT_EQ(BASS_ChannelSetPosition(stream, 0xFFFFFFFFu), 0);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream), 100000);
+  // The player's seek to 100 percent asks for length - 1.
+  EXPECT_EQ(BASS_ChannelSetPosition(stream, length - 1), 1);
+}
+
+TEST_F(Playback, HandleZeroAndUnknownHandlesDoNothing) {
+  StreamHandle stream = open_tone(1);
+  ASSERT_NE(stream, 0u);
+  ASSERT_EQ(BASS_StreamFree(stream), 1);
+  for (StreamHandle handle : {StreamHandle{0}, stream, StreamHandle{0xDEADBEEF}}) {
+    SCOPED_TRACE(handle);
+    EXPECT_EQ(BASS_ChannelPlay(handle, 1), 0);
+    EXPECT_EQ(BASS_ChannelPause(handle), 0);
+    EXPECT_EQ(BASS_ChannelStop(handle), 0);
+    EXPECT_EQ(BASS_ChannelGetPosition(handle), -1);
+    EXPECT_EQ(BASS_ChannelGetLength(handle), -1);
+    EXPECT_EQ(BASS_ChannelSetPosition(handle, 0), 0);
+    EXPECT_EQ(BASS_ChannelSetAttributes(handle, 0, 50, 0), 0);
+    EXPECT_EQ(BASS_StreamFree(handle), 0);
+  }
+  // Nothing to load, and no second start.
+  EXPECT_EQ(BASS_PluginLoad("bass_ape.dll"), 0u);
+  EXPECT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 0);
+}
+
+TEST_F(Playback, NothingOpensAfterTheLibraryIsFreed) {
+  std::string path = test::make_tone_file(dir_, test::tone_kinds()[3], 0.5);
+  StreamHandle stream = BASS_StreamCreateFile(0, path, 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
+  ASSERT_EQ(BASS_Free(), 1);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream), -1);
+  EXPECT_EQ(BASS_StreamCreateFile(0, path, 0, 0, 0), 0u);
+  EXPECT_EQ(BASS_Free(), 0);
+  ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 1);  // for TearDown
+}
+
+}  // namespace
+}  // namespace tavu

@@ -1,0 +1,128 @@
+// Files that cannot be played give handle 0, damaged and odd real-world files never bring the
+// library down, and streams given back leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/null_output_tap.h"
+#include "platform/runtime/files.h"
+#include "tests/audio/audio_session.h"
+#include "tests/support/damage.h"
+
+namespace tavu {
+namespace {
+
+class Robustness : public test::AudioSession {
+ protected:
+  Robustness() : AudioSession(/*clocked=*/false) {}
+
+  // Opens the file and, when it opens, plays a little, jumps to the middle, plays on and frees
+  // it. The handle it got.
+  StreamHandle exercise(const std::string& path) {
+    StreamHandle stream = BASS_StreamCreateFile(0, path, 0, 0, 0);
+    if (stream == 0) return 0;
+    std::int64_t length = BASS_ChannelGetLength(stream);
+    EXPECT_GE(length, 0);
+    EXPECT_EQ(BASS_ChannelPlay(stream, 1), 1);
+    pull(2205);
+    BASS_ChannelSetPosition(stream, static_cast<std::uint64_t>(length / 2));
+    pull(2205);
+    EXPECT_GE(BASS_ChannelGetPosition(stream), 0);
+    EXPECT_EQ(BASS_StreamFree(stream), 1);
+    return stream;
+  }
+};
+
+TEST_F(Robustness, FilesThatCannotBePlayedGiveHandleZero) {
+  std::string text = dir_.write("notes.mp3", ByteSet{'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'});
+  std::string empty = dir_.write("empty.flac", ByteSet{});
+  std::string zeros = dir_.write("zeros.wma", ByteSet(70000, 0));
+  std::filesystem::create_directory(dir_.path() / "folder.mp3");
+  std::string fifo = (dir_.path() / "pipe.ogg").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {(dir_.path() / "missing.mp3").string(), text, empty, zeros,
+                                  (dir_.path() / "folder.mp3").string(), fifo, std::string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(BASS_StreamCreateFile(0, path, 0, 0, 0), 0u);
+  }
+  // Only whole files are streams.
+  std::string tone = test::make_tone_file(dir_, test::tone_kinds()[3], 0.5);
+  EXPECT_EQ(BASS_StreamCreateFile(1, tone, 0, 0, 0), 0u);
+  EXPECT_EQ(BASS_StreamCreateFile(0, tone, 10, 0, 0), 0u);
+  EXPECT_NE(exercise(tone), 0u);
+  // A name that looks like another protocol is still a local file name.
+  std::filesystem::create_directories(dir_.path() / "http:");
+  std::filesystem::copy_file(tone, dir_.path() / "http:" / "x.flac");
+  EXPECT_NE(exercise((dir_.path() / "http:" / "x.flac").string()), 0u);
+}
+
+TEST_F(Robustness, DamagedFilesOpenCleanlyOrNotAtAll) {
+  for (const auto& kind : test::tone_kinds()) {
+    SCOPED_TRACE(kind.name);
+    std::string path = test::make_tone_file(dir_, kind, 0.5, 22050, 1);
+    ASSERT_FALSE(path.empty());
+    auto variants = test::damaged_variants(file_load(path), 7, 60);
+    // Every prefix would be slow to play through; a spread of them and every corrupted copy.
+    for (std::size_t i = 0; i<variants.size(); i += variants.size()> 200 ? 7 : 1) {
+      SCOPED_TRACE(i);
+      exercise(dir_.write("damaged." + kind.extension, variants[i]));
+    }
+  }
+  EXPECT_EQ(audio::live_streams(), 0u);
+}
+
+TEST_F(Robustness, EveryPeerSampleOpensCleanlyOrNotAtAll) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TAVU_PEER_CORPUS, error)) {
+    if (entry.is_regular_file()) files.push_back(entry.path().string());
+  }
+  if (files.empty()) GTEST_SKIP() << "no peer corpus at " << TAVU_PEER_CORPUS;
+  int opened = 0;
+  for (const auto& path : files) {
+    SCOPED_TRACE(path);
+    if (exercise(path) != 0) ++opened;
+  }
+  EXPECT_GT(opened, 20);  // the many real MP3, FLAC, Ogg, WMA and APE samples among them
+}
+
+// AddressSanitizer's quarantine holds freed memory back on purpose: there only the count tells.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+
+// Resident memory in KiB.
+long resident_kib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST_F(Robustness, CreatingAndFreeingStreamsDoesNotGrowMemory) {
+  std::string path = test::make_tone_file(dir_, test::tone_kinds()[0], 1.0);
+  ASSERT_FALSE(path.empty());
+  auto cycle = [&] {
+    StreamHandle stream = BASS_StreamCreateFile(0, path, 0, 0, 0);
+    ASSERT_NE(stream, 0u);
+    BASS_ChannelPlay(stream, 1);
+    pull(441);
+    BASS_StreamFree(stream);
+  };
+  for (int i = 0; i < 20; ++i) cycle();
+  long before = resident_kib();
+  for (int i = 0; i < 300; ++i) cycle();
+  EXPECT_EQ(audio::live_streams(), 0u);
+  if (kResidentMemoryTells) {
+    // 300 streams kept would hold well over 150 MiB of rings alone.
+    EXPECT_LT(resident_kib() - before, 16 * 1024);
+  }
+}
+
+}  // namespace
+}  // namespace tavu
