@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config clang-format
   # user interface
-  qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-wqy-microhei
+  qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei
   # decoding, output, network, mixer, JSON
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsdl2-dev libcurl4-openssl-dev libasound2-dev nlohmann-json3-dev
