@@ -117,9 +117,11 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
   decoder->rate_ = decoder->frame_->sample_rate;
   decoder->channels_ = decoder->frame_->ch_layout.nb_channels;
   if (decoder->rate_ <= 0 || decoder->rate_ > kMaxRate || decoder->channels_ <= 0 ||
-      decoder->channels_ > kMaxChannels || !decoder->convert_frame()) {
+      decoder->channels_ > kMaxChannels) {
     return nullptr;
   }
+  decoder->pending_planes_.resize(static_cast<std::size_t>(decoder->channels_));
+  if (!decoder->convert_frame()) return nullptr;
   decoder->length_frames_ =
       av_rescale_q(duration, decoder->stream_->time_base, AVRational{1, decoder->rate_});
   if (holds_back_first_frame(decoder->codec_->codec_id)) {
@@ -200,16 +202,18 @@ bool Decoder::decode_frame() {
   return false;
 }
 
-// Turns frame_ into pending_: 16-bit interleaved at the stream's rate and channel count. A frame
+// Makes frame_ the pending samples: planar float at the stream's rate and channel count. A frame
 // whose layout or rate differs from the first one is converted to the first one's.
 bool Decoder::convert_frame() {
   const AVFrame& frame = *frame_;
-  pending_.clear();
+  pending_frames_ = 0;
   pending_offset_ = 0;
-  if (frame.format == AV_SAMPLE_FMT_S16 && frame.sample_rate == rate_ &&
+  if (frame.format == AV_SAMPLE_FMT_FLTP && frame.sample_rate == rate_ &&
       frame.ch_layout.nb_channels == channels_) {
-    const auto* samples = reinterpret_cast<const std::int16_t*>(frame.data[0]);
-    pending_.assign(samples, samples + static_cast<std::size_t>(frame.nb_samples) * channels_);
+    for (int c = 0; c < channels_; ++c) {
+      pending_planes_[c] = reinterpret_cast<const float*>(frame.extended_data[c]);
+    }
+    pending_frames_ = static_cast<std::size_t>(frame.nb_samples);
     return true;
   }
   if (!convert_ || frame.format != convert_format_ || frame.sample_rate != convert_rate_ ||
@@ -218,16 +222,18 @@ bool Decoder::convert_frame() {
   }
   int capacity = swr_get_out_samples(convert_.get(), frame.nb_samples);
   if (capacity <= 0) return false;
-  pending_.resize(static_cast<std::size_t>(capacity) * channels_);
-  auto* out = reinterpret_cast<std::uint8_t*>(pending_.data());
-  int converted =
-      swr_convert(convert_.get(), &out, capacity,
-                  const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
-  if (converted < 0) {
-    pending_.clear();
-    return false;
+  auto plane_size = static_cast<std::size_t>(capacity);
+  converted_.resize(plane_size * channels_);
+  std::vector<std::uint8_t*> out(static_cast<std::size_t>(channels_));
+  for (int c = 0; c < channels_; ++c) {
+    out[c] = reinterpret_cast<std::uint8_t*>(converted_.data() + c * plane_size);
+    pending_planes_[c] = converted_.data() + c * plane_size;
   }
-  pending_.resize(static_cast<std::size_t>(converted) * channels_);
+  int converted =
+      swr_convert(convert_.get(), out.data(), capacity,
+                  const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+  if (converted < 0) return false;
+  pending_frames_ = static_cast<std::size_t>(converted);
   return true;
 }
 
@@ -244,7 +250,7 @@ bool Decoder::configure_conversion() {
   av_channel_layout_default(&out_layout, channels_);
   SwrContext* convert = nullptr;
   int made =
-      swr_alloc_set_opts2(&convert, &out_layout, AV_SAMPLE_FMT_S16, rate_, &in_layout,
+      swr_alloc_set_opts2(&convert, &out_layout, AV_SAMPLE_FMT_FLTP, rate_, &in_layout,
                           static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
   av_channel_layout_uninit(&in_layout);
   av_channel_layout_uninit(&out_layout);
@@ -259,10 +265,10 @@ bool Decoder::configure_conversion() {
   return true;
 }
 
-std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
+std::size_t Decoder::read(float* const* out, std::size_t max_frames) {
   std::size_t done = 0;
   while (done < max_frames) {
-    if (pending_offset_ == pending_.size()) {
+    if (pending_offset_ == pending_frames_) {
       if (!decode_frame()) break;
       if (!convert_frame()) continue;
       if (locate_) {
@@ -277,11 +283,11 @@ std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
       if (seek_target_ >= 0) drop_pending_before(seek_target_);
       continue;
     }
-    std::size_t available = (pending_.size() - pending_offset_) / channels_;
-    std::size_t count = std::min(available, max_frames - done);
-    std::memcpy(out + done * channels_, pending_.data() + pending_offset_,
-                count * channels_ * sizeof(std::int16_t));
-    pending_offset_ += count * channels_;
+    std::size_t count = std::min(pending_frames_ - pending_offset_, max_frames - done);
+    for (int c = 0; c < channels_; ++c) {
+      std::memcpy(out[c] + done, pending_planes_[c] + pending_offset_, count * sizeof(float));
+    }
+    pending_offset_ += count;
     next_frame_ += static_cast<std::int64_t>(count);
     done += count;
   }
@@ -291,15 +297,15 @@ std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
 // Drops the pending frames that lie before `frame`; the seek is settled once a pending frame
 // reaches it (or the demuxer landed past it, which cannot be undone).
 void Decoder::drop_pending_before(std::int64_t frame) {
-  auto available = static_cast<std::int64_t>((pending_.size() - pending_offset_) / channels_);
+  auto available = static_cast<std::int64_t>(pending_frames_ - pending_offset_);
   std::int64_t drop = std::clamp<std::int64_t>(frame - next_frame_, 0, available);
-  pending_offset_ += static_cast<std::size_t>(drop) * channels_;
+  pending_offset_ += static_cast<std::size_t>(drop);
   next_frame_ += drop;
   if (drop < available || next_frame_ >= frame) seek_target_ = -1;
 }
 
 void Decoder::seek(std::int64_t frame) {
-  pending_.clear();
+  pending_frames_ = 0;
   pending_offset_ = 0;
   seek_target_ = std::max<std::int64_t>(frame, 0);
   if (!codec_) return;

@@ -1,6 +1,7 @@
 #include "platform/audio/mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavu::audio {
 
@@ -30,10 +31,11 @@ void Mixer::mix(std::int16_t* out, std::size_t frames, bool wait) {
   std::lock_guard lock(mutex_);
   sum_.assign(2 * frames, 0.0f);
   for (auto& channel : channels_) channel->add_to(sum_.data(), frames, wait);
+  const float* sum = sum_.data();
   for (std::size_t i = 0; i < 2 * frames; ++i) {
-    // Rounded half away from zero in plain arithmetic, so the loop vectorises.
-    float sample = std::clamp(sum_[i] * 32768.0f, -32768.0f, 32767.0f);
-    out[i] = static_cast<std::int16_t>(sample + (sample < 0 ? -0.5f : 0.5f));
+    // Clipped and rounded half away from zero without a branch, so the loop vectorises.
+    float sample = std::min(std::max(sum[i] * 32768.0f, -32768.0f), 32767.0f);
+    out[i] = static_cast<std::int16_t>(sample + std::copysign(0.5f, sample));
   }
 }
 

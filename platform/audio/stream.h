@@ -3,9 +3,11 @@
 //
 // The transport calls come from the library's caller and return at once; pull comes from the
 // output's thread. A stream that is not playing, or whose ring is full, costs no CPU: its decode
-// thread waits on a condition variable.
+// thread waits on a condition variable. The decoder writes into the ring's free frames and the
+// mixer reads its filled frames where they lie: the samples are not copied on the way.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/pcm_ring.h"
@@ -50,9 +53,26 @@ class Stream {
     std::uint64_t epoch;
     bool ended;
   };
-  // Takes up to `max_frames` frames for the mixer while the stream plays. Fewer when the decoder
-  // lags behind, unless `wait`, which waits for it (the output without clock).
-  Pulled pull(std::int16_t* out, std::size_t max_frames, bool wait);
+  // Hands up to `max_frames` frames to `take` while the stream plays, as take(planes, frames,
+  // epoch) with one plane per channel, once or twice (where the ring wraps); the planes are only
+  // valid during the call, which holds the stream's lock. Fewer frames when the decoder lags
+  // behind, unless `wait`, which waits for it (the output without clock).
+  template <typename Take>
+  Pulled pull(std::size_t max_frames, bool wait, Take&& take) {
+    std::unique_lock lock(mutex_);
+    if (!ready_to_pull(lock, max_frames, wait)) return {0, epoch_, ended_};
+    std::size_t done = 0;
+    while (done < max_frames) {
+      PcmRing::Run run = ring_.readable();
+      std::size_t frames = std::min(run.frames, max_frames - done);
+      if (frames == 0) break;
+      for (int c = 0; c < channels_; ++c) read_planes_[c] = ring_.plane(c) + run.first;
+      take(read_planes_.data(), frames, epoch_);
+      ring_.release(frames);
+      done += frames;
+    }
+    return pulled(done);
+  }
 
   // Streams alive in the process.
   static std::size_t live_count() { return live_count_.load(); }
@@ -61,6 +81,10 @@ class Stream {
   std::int64_t frame_bytes() const { return 2 * static_cast<std::int64_t>(channels_); }
   std::size_t refill_frames() const { return ring_.capacity() / 2; }
   void jump_to(std::int64_t frame);
+  // With the lock held: waits for the decoder if asked; whether the stream plays.
+  bool ready_to_pull(std::unique_lock<std::mutex>& lock, std::size_t max_frames, bool wait);
+  // With the lock held: counts `frames` as played and wakes the decoder when there is room.
+  Pulled pulled(std::size_t frames);
   void decode_loop();
 
   const std::unique_ptr<Decoder> decoder_;
@@ -73,6 +97,7 @@ class Stream {
   std::condition_variable work_ready_;  // wakes the decode thread
   std::condition_variable data_ready_;  // wakes a waiting pull
   PcmRing ring_;
+  std::vector<const float*> read_planes_;  // the mixer's view of the ring, set in pull
   bool playing_ = false;
   bool ended_ = false;             // every decoded frame has been pulled
   bool decoder_finished_ = false;  // the decoder has no more frames for the ring
