@@ -1,7 +1,8 @@
 #include "platform/audio/mixer.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "platform/audio/pcm16.h"
 
 namespace tavu::audio {
 
@@ -31,12 +32,7 @@ void Mixer::mix(std::int16_t* out, std::size_t frames, bool wait) {
   std::lock_guard lock(mutex_);
   sum_.assign(2 * frames, 0.0f);
   for (auto& channel : channels_) channel->add_to(sum_.data(), frames, wait);
-  const float* sum = sum_.data();
-  for (std::size_t i = 0; i < 2 * frames; ++i) {
-    // Clipped and rounded half away from zero without a branch, so the loop vectorises.
-    float sample = std::min(std::max(sum[i] * 32768.0f, -32768.0f), 32767.0f);
-    out[i] = static_cast<std::int16_t>(sample + std::copysign(0.5f, sample));
-  }
+  to_pcm16(sum_.data(), out, 2 * frames);
 }
 
 }  // namespace tavu::audio
