@@ -78,7 +78,7 @@ void MixChannel::add_to(float* mix, std::size_t frames, bool wait) {
         direct_ ? room
                 : std::max<std::size_t>(
                       1, room * static_cast<std::size_t>(stream_->rate()) / output_rate_);
-    if (stream_->pull(wanted, wait, take).frames == 0 || (!direct_ && !resampler_)) break;
+    if (stream_->pull(wanted, wait, take) == 0 || (!direct_ && !resampler_)) break;
   }
 }
 

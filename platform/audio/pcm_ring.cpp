@@ -24,6 +24,12 @@ void PcmRing::release(std::size_t frames) {
   frames = std::min(frames, readable().frames);
   head_ = (head_ + frames) % capacity_;
   count_ -= frames;
+  held_ = 0;
+}
+
+void PcmRing::clear() {
+  count_ = held_;
+  if (held_ == 0) head_ = 0;
 }
 
 }  // namespace tavu::audio

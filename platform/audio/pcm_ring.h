@@ -1,7 +1,8 @@
 // A fixed ring of float sample frames between a stream's decoder and the mixer, one plane per
 // channel, so the decoder's planar output goes in and the mixer's loops read it without
-// reshuffling. The writer fills free frames in place and then commits them; the reader takes
-// filled frames in place and then releases them. Not locked: its owner guards it.
+// reshuffling. The writer fills free frames in place and then commits them; the reader holds
+// filled frames while it reads them in place and then releases them. Not locked: its owner
+// guards the calls, and the samples of a run are only touched by the side that got it.
 #pragma once
 
 #include <cstddef>
@@ -33,15 +34,20 @@ class PcmRing {
   void commit(std::size_t frames);
   // The oldest filled frames, up to the wrap.
   Run readable() const;
+  // Keeps the first `frames` of the readable run from the writer, even across clear, until
+  // release.
+  void hold(std::size_t frames) { held_ = frames; }
   // Frees `frames` of the readable run.
   void release(std::size_t frames);
-  void clear() { head_ = count_ = 0; }
+  // Drops every filled frame but the held ones.
+  void clear();
 
  private:
   std::vector<float> samples_;
   std::size_t capacity_;
   std::size_t head_ = 0;  // frame index of the oldest frame
   std::size_t count_ = 0;
+  std::size_t held_ = 0;  // frames from head_ on that the reader reads
 };
 
 }  // namespace tavu::audio

@@ -108,11 +108,10 @@ bool Stream::ready_to_pull(std::unique_lock<std::mutex>& lock, std::size_t max_f
   return playing_ && !ended_;
 }
 
-Stream::Pulled Stream::pulled(std::size_t frames) {
+void Stream::count_played(std::size_t frames) {
   played_frames_ += static_cast<std::int64_t>(frames);
   if (ring_.frames() == 0 && decoder_finished_) ended_ = true;
   if (ring_.space() >= refill_frames()) work_ready_.notify_one();
-  return {frames, epoch_, ended_};
 }
 
 void Stream::decode_loop() {

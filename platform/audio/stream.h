@@ -46,32 +46,36 @@ class Stream {
   // Playing and not yet at its end.
   bool playing() const;
 
-  struct Pulled {
-    std::size_t frames;
-    // Changes whenever the stream jumps (seek, restart): what the mixer still holds of the old
-    // place must go.
-    std::uint64_t epoch;
-    bool ended;
-  };
-  // Hands up to `max_frames` frames to `take` while the stream plays, as take(planes, frames,
-  // epoch) with one plane per channel, once or twice (where the ring wraps); the planes are only
-  // valid during the call, which holds the stream's lock. Fewer frames when the decoder lags
-  // behind, unless `wait`, which waits for it (the output without clock).
+  // Hands up to `max_frames` frames to `take` while the stream plays and returns how many, as
+  // take(planes, frames, epoch) with one plane per channel, once or twice (where the ring wraps).
+  // The epoch changes whenever the stream jumps (seek, restart): what the mixer still holds of
+  // the old place must go. The planes stay valid during the call, which runs without the lock: the
+  // frames stay in the ring, out of the decoder's reach, until it returns. One caller at a time.
+  // Fewer frames when the decoder lags behind, unless `wait`, which waits for it (the output
+  // without clock).
   template <typename Take>
-  Pulled pull(std::size_t max_frames, bool wait, Take&& take) {
+  std::size_t pull(std::size_t max_frames, bool wait, Take&& take) {
     std::unique_lock lock(mutex_);
-    if (!ready_to_pull(lock, max_frames, wait)) return {0, epoch_, ended_};
-    std::size_t done = 0;
-    while (done < max_frames) {
+    if (!ready_to_pull(lock, max_frames, wait)) return 0;
+    std::size_t taken = 0;
+    std::size_t played = 0;
+    while (taken < max_frames && playing_ && !ended_) {
       PcmRing::Run run = ring_.readable();
-      std::size_t frames = std::min(run.frames, max_frames - done);
+      std::size_t frames = std::min(run.frames, max_frames - taken);
       if (frames == 0) break;
+      std::uint64_t epoch = epoch_;
       for (int c = 0; c < channels_; ++c) read_planes_[c] = ring_.plane(c) + run.first;
-      take(read_planes_.data(), frames, epoch_);
+      ring_.hold(frames);
+      lock.unlock();
+      take(read_planes_.data(), frames, epoch);
+      lock.lock();
       ring_.release(frames);
-      done += frames;
+      taken += frames;
+      // Frames of the place the stream jumped away from meanwhile do not count as played.
+      if (epoch == epoch_) played += frames;
     }
-    return pulled(done);
+    count_played(played);
+    return taken;
   }
 
   // Streams alive in the process.
@@ -84,7 +88,7 @@ class Stream {
   // With the lock held: waits for the decoder if asked; whether the stream plays.
   bool ready_to_pull(std::unique_lock<std::mutex>& lock, std::size_t max_frames, bool wait);
   // With the lock held: counts `frames` as played and wakes the decoder when there is room.
-  Pulled pulled(std::size_t frames);
+  void count_played(std::size_t frames);
   void decode_loop();
 
   const std::unique_ptr<Decoder> decoder_;
@@ -97,7 +101,7 @@ class Stream {
   std::condition_variable work_ready_;  // wakes the decode thread
   std::condition_variable data_ready_;  // wakes a waiting pull
   PcmRing ring_;
-  std::vector<const float*> read_planes_;  // the mixer's view of the ring, set in pull
+  std::vector<const float*> read_planes_;  // the mixer's view of the ring, its caller's alone
   bool playing_ = false;
   bool ended_ = false;             // every decoded frame has been pulled
   bool decoder_finished_ = false;  // the decoder has no more frames for the ring
