@@ -1,9 +1,10 @@
 #include "platform/audio/decoder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
+
+#include "platform/audio/sample_unpack.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>
@@ -92,7 +93,10 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
   decoder->path_ = path;
   decoder->packet_.reset(av_packet_alloc());
   decoder->frame_.reset(av_frame_alloc());
-  if (!decoder->packet_ || !decoder->frame_ || !decoder->open_source()) return nullptr;
+  decoder->converted_.reset(av_frame_alloc());
+  if (!decoder->packet_ || !decoder->frame_ || !decoder->converted_ || !decoder->open_source()) {
+    return nullptr;
+  }
 
   // The container's length is taken as it stands unless it is only an estimate (an MP3 without a
   // Xing, Info or VBRI frame) or counts samples that decoding drops; then the packets are counted
@@ -117,11 +121,9 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
   decoder->rate_ = decoder->frame_->sample_rate;
   decoder->channels_ = decoder->frame_->ch_layout.nb_channels;
   if (decoder->rate_ <= 0 || decoder->rate_ > kMaxRate || decoder->channels_ <= 0 ||
-      decoder->channels_ > kMaxChannels) {
+      decoder->channels_ > kMaxChannels || !decoder->convert_frame()) {
     return nullptr;
   }
-  decoder->pending_planes_.resize(static_cast<std::size_t>(decoder->channels_));
-  if (!decoder->convert_frame()) return nullptr;
   decoder->length_frames_ =
       av_rescale_q(duration, decoder->stream_->time_base, AVRational{1, decoder->rate_});
   if (holds_back_first_frame(decoder->codec_->codec_id)) {
@@ -202,38 +204,35 @@ bool Decoder::decode_frame() {
   return false;
 }
 
-// Makes frame_ the pending samples: planar float at the stream's rate and channel count. A frame
-// whose layout or rate differs from the first one is converted to the first one's.
+// Makes frame_ pending, converted to planar float at the stream's rate and channel count where
+// it cannot be read as it is. A frame whose layout or rate differs from the first one is converted
+// to the first one's.
 bool Decoder::convert_frame() {
   const AVFrame& frame = *frame_;
-  pending_frames_ = 0;
+  pending_ = nullptr;
   pending_offset_ = 0;
-  if (frame.format == AV_SAMPLE_FMT_FLTP && frame.sample_rate == rate_ &&
+  if (can_unpack(frame.format) && frame.sample_rate == rate_ &&
       frame.ch_layout.nb_channels == channels_) {
-    for (int c = 0; c < channels_; ++c) {
-      pending_planes_[c] = reinterpret_cast<const float*>(frame.extended_data[c]);
-    }
-    pending_frames_ = static_cast<std::size_t>(frame.nb_samples);
+    pending_ = &frame;
     return true;
   }
   if (!convert_ || frame.format != convert_format_ || frame.sample_rate != convert_rate_ ||
       av_channel_layout_compare(&frame.ch_layout, &convert_layout_) != 0) {
     if (!configure_conversion()) return false;
   }
-  int capacity = swr_get_out_samples(convert_.get(), frame.nb_samples);
-  if (capacity <= 0) return false;
-  auto plane_size = static_cast<std::size_t>(capacity);
-  converted_.resize(plane_size * channels_);
-  std::vector<std::uint8_t*> out(static_cast<std::size_t>(channels_));
-  for (int c = 0; c < channels_; ++c) {
-    out[c] = reinterpret_cast<std::uint8_t*>(converted_.data() + c * plane_size);
-    pending_planes_[c] = converted_.data() + c * plane_size;
-  }
+  AVFrame& out = *converted_;
+  av_frame_unref(&out);
+  out.format = AV_SAMPLE_FMT_FLTP;
+  out.sample_rate = rate_;
+  av_channel_layout_default(&out.ch_layout, channels_);
+  out.nb_samples = swr_get_out_samples(convert_.get(), frame.nb_samples);
+  if (out.nb_samples <= 0 || av_frame_get_buffer(&out, 0) < 0) return false;
   int converted =
-      swr_convert(convert_.get(), out.data(), capacity,
+      swr_convert(convert_.get(), out.extended_data, out.nb_samples,
                   const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
   if (converted < 0) return false;
-  pending_frames_ = static_cast<std::size_t>(converted);
+  out.nb_samples = converted;
+  pending_ = &out;
   return true;
 }
 
@@ -268,7 +267,8 @@ bool Decoder::configure_conversion() {
 std::size_t Decoder::read(float* const* out, std::size_t max_frames) {
   std::size_t done = 0;
   while (done < max_frames) {
-    if (pending_offset_ == pending_frames_) {
+    if (pending_frames() == 0) {
+      pending_ = nullptr;  // decoding the next frame replaces what it points at
       if (!decode_frame()) break;
       if (!convert_frame()) continue;
       if (locate_) {
@@ -283,10 +283,8 @@ std::size_t Decoder::read(float* const* out, std::size_t max_frames) {
       if (seek_target_ >= 0) drop_pending_before(seek_target_);
       continue;
     }
-    std::size_t count = std::min(pending_frames_ - pending_offset_, max_frames - done);
-    for (int c = 0; c < channels_; ++c) {
-      std::memcpy(out[c] + done, pending_planes_[c] + pending_offset_, count * sizeof(float));
-    }
+    std::size_t count = std::min(pending_frames(), max_frames - done);
+    unpack(*pending_, pending_offset_, count, out, done);
     pending_offset_ += count;
     next_frame_ += static_cast<std::int64_t>(count);
     done += count;
@@ -297,7 +295,7 @@ std::size_t Decoder::read(float* const* out, std::size_t max_frames) {
 // Drops the pending frames that lie before `frame`; the seek is settled once a pending frame
 // reaches it (or the demuxer landed past it, which cannot be undone).
 void Decoder::drop_pending_before(std::int64_t frame) {
-  auto available = static_cast<std::int64_t>(pending_frames_ - pending_offset_);
+  auto available = static_cast<std::int64_t>(pending_frames());
   std::int64_t drop = std::clamp<std::int64_t>(frame - next_frame_, 0, available);
   pending_offset_ += static_cast<std::size_t>(drop);
   next_frame_ += drop;
@@ -305,7 +303,7 @@ void Decoder::drop_pending_before(std::int64_t frame) {
 }
 
 void Decoder::seek(std::int64_t frame) {
-  pending_frames_ = 0;
+  pending_ = nullptr;
   pending_offset_ = 0;
   seek_target_ = std::max<std::int64_t>(frame, 0);
   if (!codec_) return;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/audio/ffmpeg_ptr.h"
 
@@ -41,6 +40,10 @@ class Decoder {
   bool convert_frame();
   bool configure_conversion();
   void drop_pending_before(std::int64_t frame);
+  std::size_t pending_frames() const {
+    return pending_ == nullptr ? 0
+                               : static_cast<std::size_t>(pending_->nb_samples) - pending_offset_;
+  }
 
   std::string path_;
   FfmpegPtr<AVFormatContext> format_;
@@ -58,13 +61,13 @@ class Decoder {
   int convert_rate_ = 0;
   AVChannelLayout convert_layout_{};
 
-  // The decoded frame's samples not yet read: its own planes when the decoder gives planar float
-  // at the stream's rate and layout, converted_ otherwise. next_frame_ is the stream frame index
-  // of frame pending_offset_.
-  std::vector<const float*> pending_planes_;
-  std::size_t pending_frames_ = 0;
+  // The frame whose samples are read next, from pending_offset_ on: frame_ itself when its sample
+  // format unpacks and its rate and channels are the stream's, else converted_, made from it by
+  // convert_. Null when nothing is pending. next_frame_ is the stream frame index of
+  // pending_offset_.
+  const AVFrame* pending_ = nullptr;
   std::size_t pending_offset_ = 0;
-  std::vector<float> converted_;
+  FfmpegPtr<AVFrame> converted_;
   std::int64_t next_frame_ = 0;
   // After a seek: the frame the next read must start at, -1 when none is owed.
   std::int64_t seek_target_ = -1;
