@@ -150,4 +150,5 @@ void Stream::decode_loop() {
     if (decoder_finished_ || ring_.frames() >= refill_frames()) data_ready_.notify_all();
   }
 }
+
 }  // namespace tavu::audio
