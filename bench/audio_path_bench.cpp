@@ -6,6 +6,10 @@
 //   tavu-audio-bench FILE...
 //
 // Goals: the layer's path at most 1.3 x plain decoding; first sound within 50 ms.
+//
+// Both figures count the CPU time of every thread of the process. On a shared or virtual machine
+// the processors may run at very different speeds; pinning the run to one of them
+// (taskset -c N tavu-audio-bench ...) makes the two figures comparable.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -1,9 +1,10 @@
 #include "platform/audio/decoder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
+
+#include "platform/audio/sample_unpack.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>
@@ -92,7 +93,10 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
   decoder->path_ = path;
   decoder->packet_.reset(av_packet_alloc());
   decoder->frame_.reset(av_frame_alloc());
-  if (!decoder->packet_ || !decoder->frame_ || !decoder->open_source()) return nullptr;
+  decoder->converted_.reset(av_frame_alloc());
+  if (!decoder->packet_ || !decoder->frame_ || !decoder->converted_ || !decoder->open_source()) {
+    return nullptr;
+  }
 
   // The container's length is taken as it stands unless it is only an estimate (an MP3 without a
   // Xing, Info or VBRI frame) or counts samples that decoding drops; then the packets are counted
@@ -200,34 +204,35 @@ bool Decoder::decode_frame() {
   return false;
 }
 
-// Turns frame_ into pending_: 16-bit interleaved at the stream's rate and channel count. A frame
-// whose layout or rate differs from the first one is converted to the first one's.
+// Makes frame_ pending, converted to planar float at the stream's rate and channel count where
+// it cannot be read as it is. A frame whose layout or rate differs from the first one is converted
+// to the first one's.
 bool Decoder::convert_frame() {
   const AVFrame& frame = *frame_;
-  pending_.clear();
+  pending_ = nullptr;
   pending_offset_ = 0;
-  if (frame.format == AV_SAMPLE_FMT_S16 && frame.sample_rate == rate_ &&
+  if (can_unpack(frame.format) && frame.sample_rate == rate_ &&
       frame.ch_layout.nb_channels == channels_) {
-    const auto* samples = reinterpret_cast<const std::int16_t*>(frame.data[0]);
-    pending_.assign(samples, samples + static_cast<std::size_t>(frame.nb_samples) * channels_);
+    pending_ = &frame;
     return true;
   }
   if (!convert_ || frame.format != convert_format_ || frame.sample_rate != convert_rate_ ||
       av_channel_layout_compare(&frame.ch_layout, &convert_layout_) != 0) {
     if (!configure_conversion()) return false;
   }
-  int capacity = swr_get_out_samples(convert_.get(), frame.nb_samples);
-  if (capacity <= 0) return false;
-  pending_.resize(static_cast<std::size_t>(capacity) * channels_);
-  auto* out = reinterpret_cast<std::uint8_t*>(pending_.data());
+  AVFrame& out = *converted_;
+  av_frame_unref(&out);
+  out.format = AV_SAMPLE_FMT_FLTP;
+  out.sample_rate = rate_;
+  av_channel_layout_default(&out.ch_layout, channels_);
+  out.nb_samples = swr_get_out_samples(convert_.get(), frame.nb_samples);
+  if (out.nb_samples <= 0 || av_frame_get_buffer(&out, 0) < 0) return false;
   int converted =
-      swr_convert(convert_.get(), &out, capacity,
+      swr_convert(convert_.get(), out.extended_data, out.nb_samples,
                   const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
-  if (converted < 0) {
-    pending_.clear();
-    return false;
-  }
-  pending_.resize(static_cast<std::size_t>(converted) * channels_);
+  if (converted < 0) return false;
+  out.nb_samples = converted;
+  pending_ = &out;
   return true;
 }
 
@@ -244,7 +249,7 @@ bool Decoder::configure_conversion() {
   av_channel_layout_default(&out_layout, channels_);
   SwrContext* convert = nullptr;
   int made =
-      swr_alloc_set_opts2(&convert, &out_layout, AV_SAMPLE_FMT_S16, rate_, &in_layout,
+      swr_alloc_set_opts2(&convert, &out_layout, AV_SAMPLE_FMT_FLTP, rate_, &in_layout,
                           static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
   av_channel_layout_uninit(&in_layout);
   av_channel_layout_uninit(&out_layout);
@@ -259,10 +264,11 @@ bool Decoder::configure_conversion() {
   return true;
 }
 
-std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
+std::size_t Decoder::read(float* const* out, std::size_t max_frames) {
   std::size_t done = 0;
   while (done < max_frames) {
-    if (pending_offset_ == pending_.size()) {
+    if (pending_frames() == 0) {
+      pending_ = nullptr;  // decoding the next frame replaces what it points at
       if (!decode_frame()) break;
       if (!convert_frame()) continue;
       if (locate_) {
@@ -277,11 +283,9 @@ std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
       if (seek_target_ >= 0) drop_pending_before(seek_target_);
       continue;
     }
-    std::size_t available = (pending_.size() - pending_offset_) / channels_;
-    std::size_t count = std::min(available, max_frames - done);
-    std::memcpy(out + done * channels_, pending_.data() + pending_offset_,
-                count * channels_ * sizeof(std::int16_t));
-    pending_offset_ += count * channels_;
+    std::size_t count = std::min(pending_frames(), max_frames - done);
+    unpack(*pending_, pending_offset_, count, out, done);
+    pending_offset_ += count;
     next_frame_ += static_cast<std::int64_t>(count);
     done += count;
   }
@@ -291,15 +295,15 @@ std::size_t Decoder::read(std::int16_t* out, std::size_t max_frames) {
 // Drops the pending frames that lie before `frame`; the seek is settled once a pending frame
 // reaches it (or the demuxer landed past it, which cannot be undone).
 void Decoder::drop_pending_before(std::int64_t frame) {
-  auto available = static_cast<std::int64_t>((pending_.size() - pending_offset_) / channels_);
+  auto available = static_cast<std::int64_t>(pending_frames());
   std::int64_t drop = std::clamp<std::int64_t>(frame - next_frame_, 0, available);
-  pending_offset_ += static_cast<std::size_t>(drop) * channels_;
+  pending_offset_ += static_cast<std::size_t>(drop);
   next_frame_ += drop;
   if (drop < available || next_frame_ >= frame) seek_target_ = -1;
 }
 
 void Decoder::seek(std::int64_t frame) {
-  pending_.clear();
+  pending_ = nullptr;
   pending_offset_ = 0;
   seek_target_ = std::max<std::int64_t>(frame, 0);
   if (!codec_) return;

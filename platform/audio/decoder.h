@@ -1,12 +1,11 @@
 // One audio file read by FFmpeg: the best audio stream of the file, demuxed, decoded and turned
-// into interleaved 16-bit PCM at the stream's own rate and channel count.
+// into planar float samples at the stream's own rate and channel count.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/audio/ffmpeg_ptr.h"
 
@@ -27,9 +26,9 @@ class Decoder {
   // rate (MP3 without a Xing, Info or VBRI frame) have their packets counted once at open.
   std::int64_t length_frames() const { return length_frames_; }
 
-  // Fills `out` with up to `max_frames` frames and returns how many; 0 once the stream has no
-  // more (its end, or a rest that cannot be read).
-  std::size_t read(std::int16_t* out, std::size_t max_frames);
+  // Fills the planes `out`, one for each channel, with up to `max_frames` frames and returns how
+  // many; 0 once the stream has no more (its end, or a rest that cannot be read).
+  std::size_t read(float* const* out, std::size_t max_frames);
   // The next read starts at sample frame `frame`.
   void seek(std::int64_t frame);
 
@@ -41,6 +40,10 @@ class Decoder {
   bool convert_frame();
   bool configure_conversion();
   void drop_pending_before(std::int64_t frame);
+  std::size_t pending_frames() const {
+    return pending_ == nullptr ? 0
+                               : static_cast<std::size_t>(pending_->nb_samples) - pending_offset_;
+  }
 
   std::string path_;
   FfmpegPtr<AVFormatContext> format_;
@@ -58,9 +61,13 @@ class Decoder {
   int convert_rate_ = 0;
   AVChannelLayout convert_layout_{};
 
-  // Converted frames not yet read, and the stream frame index of pending_[pending_offset_].
-  std::vector<std::int16_t> pending_;
+  // The frame whose samples are read next, from pending_offset_ on: frame_ itself when its sample
+  // format unpacks and its rate and channels are the stream's, else converted_, made from it by
+  // convert_. Null when nothing is pending. next_frame_ is the stream frame index of
+  // pending_offset_.
+  const AVFrame* pending_ = nullptr;
   std::size_t pending_offset_ = 0;
+  FfmpegPtr<AVFrame> converted_;
   std::int64_t next_frame_ = 0;
   // After a seek: the frame the next read must start at, -1 when none is owed.
   std::int64_t seek_target_ = -1;

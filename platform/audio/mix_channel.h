@@ -23,8 +23,8 @@ class MixChannel {
 
  private:
   void restart_resampler();
-  template <typename Sample>
-  void add_frames(float* mix, const Sample* in, std::size_t frames, float unit);
+  // Adds `frames` frames of the planes `left` and `right` (the same plane for one channel).
+  void add_frames(float* mix, const float* left, const float* right, std::size_t frames);
 
   std::shared_ptr<Stream> stream_;
   int output_rate_;
@@ -33,12 +33,12 @@ class MixChannel {
   bool direct_;
   FfmpegPtr<SwrContext> resampler_;
   int mixed_channels_;  // channels of what is added: 1 or 2
+  int right_plane_;     // the plane that goes to the right side: 1, or 0 for one channel
   std::size_t ramp_frames_;
   std::uint64_t epoch_ = 0;
   float gain_left_;
   float gain_right_;
-  std::vector<std::int16_t> pulled_;
-  std::vector<float> resampled_;
+  std::vector<float> resampled_;  // two planes of kBlockFrames frames
 };
 
 }  // namespace tavu::audio

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/pcm16.h"
+
 namespace tavu::audio {
 
 void Mixer::add(std::shared_ptr<Stream> stream) {
@@ -30,11 +32,7 @@ void Mixer::mix(std::int16_t* out, std::size_t frames, bool wait) {
   std::lock_guard lock(mutex_);
   sum_.assign(2 * frames, 0.0f);
   for (auto& channel : channels_) channel->add_to(sum_.data(), frames, wait);
-  for (std::size_t i = 0; i < 2 * frames; ++i) {
-    // Rounded half away from zero in plain arithmetic, so the loop vectorises.
-    float sample = std::clamp(sum_[i] * 32768.0f, -32768.0f, 32767.0f);
-    out[i] = static_cast<std::int16_t>(sample + (sample < 0 ? -0.5f : 0.5f));
-  }
+  to_pcm16(sum_.data(), out, 2 * frames);
 }
 
 }  // namespace tavu::audio

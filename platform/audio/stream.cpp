@@ -8,13 +8,13 @@ namespace tavu::audio {
 namespace {
 
 // Decoded sound kept ahead of the mixer: about 3 s of CD audio, whatever the channel count.
-constexpr std::size_t kRingBytes = 512 * 1024;
+constexpr std::size_t kRingBytes = 1024 * 1024;
 // The decode thread decodes this much at a time. It sleeps until half the ring is free, then fills
 // it up in one go: about one wake-up every 1.5 s of playing.
 constexpr std::size_t kChunkFrames = 4096;
 
 std::size_t ring_frames(int channels) {
-  return kRingBytes / (2 * static_cast<std::size_t>(channels));
+  return kRingBytes / (sizeof(float) * static_cast<std::size_t>(channels));
 }
 
 }  // namespace
@@ -27,7 +27,8 @@ Stream::Stream(std::unique_ptr<Decoder> decoder)
       channels_(decoder_->channels()),
       length_frames_(decoder_->length_frames()),
       chunk_frames_(std::min(kChunkFrames, ring_frames(channels_) / 4)),
-      ring_(ring_frames(channels_), channels_) {
+      ring_(ring_frames(channels_), channels_),
+      read_planes_(static_cast<std::size_t>(channels_)) {
   ++live_count_;
   thread_ = std::thread([this] { decode_loop(); });
 }
@@ -95,8 +96,7 @@ void Stream::jump_to(std::int64_t frame) {
   work_ready_.notify_one();
 }
 
-Stream::Pulled Stream::pull(std::int16_t* out, std::size_t max_frames, bool wait) {
-  std::unique_lock lock(mutex_);
+bool Stream::ready_to_pull(std::unique_lock<std::mutex>& lock, std::size_t max_frames, bool wait) {
   if (wait && ring_.frames() < max_frames) {
     // Until the decoder has filled half the ring: waking for every chunk would cost more than the
     // mixing.
@@ -105,16 +105,17 @@ Stream::Pulled Stream::pull(std::int16_t* out, std::size_t max_frames, bool wait
              ring_.frames() >= std::max(max_frames, refill_frames());
     });
   }
-  if (!playing_ || ended_) return {0, epoch_, ended_};
-  std::size_t frames = ring_.read(out, max_frames);
+  return playing_ && !ended_;
+}
+
+void Stream::count_played(std::size_t frames) {
   played_frames_ += static_cast<std::int64_t>(frames);
   if (ring_.frames() == 0 && decoder_finished_) ended_ = true;
   if (ring_.space() >= refill_frames()) work_ready_.notify_one();
-  return {frames, epoch_, ended_};
 }
 
 void Stream::decode_loop() {
-  std::vector<std::int16_t> chunk(chunk_frames_ * channels_);
+  std::vector<float*> planes(static_cast<std::size_t>(channels_));
   std::unique_lock lock(mutex_);
   for (;;) {
     work_ready_.wait(lock, [&] {
@@ -132,14 +133,18 @@ void Stream::decode_loop() {
       lock.lock();
       continue;
     }
+    // The free run is the decode thread's alone until it commits it: the mixer reads only filled
+    // frames, and a jump meanwhile makes the commit be dropped.
+    PcmRing::Run run = ring_.writable();
+    for (int c = 0; c < channels_; ++c) planes[c] = ring_.plane(c) + run.first;
     lock.unlock();
-    std::size_t frames = decoder_->read(chunk.data(), chunk_frames_);
+    std::size_t frames = decoder_->read(planes.data(), std::min(run.frames, chunk_frames_));
     lock.lock();
     if (epoch != epoch_) continue;  // the stream jumped meanwhile: this chunk is from the old place
     if (frames == 0) {
       decoder_finished_ = true;
     } else {
-      ring_.write(chunk.data(), frames);
+      ring_.commit(frames);
     }
     filling_ = ring_.space() >= chunk_frames_;
     if (decoder_finished_ || ring_.frames() >= refill_frames()) data_ready_.notify_all();

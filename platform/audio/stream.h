@@ -3,9 +3,11 @@
 //
 // The transport calls come from the library's caller and return at once; pull comes from the
 // output's thread. A stream that is not playing, or whose ring is full, costs no CPU: its decode
-// thread waits on a condition variable.
+// thread waits on a condition variable. The decoder writes into the ring's free frames and the
+// mixer reads its filled frames where they lie: the samples are not copied on the way.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/pcm_ring.h"
@@ -43,16 +46,37 @@ class Stream {
   // Playing and not yet at its end.
   bool playing() const;
 
-  struct Pulled {
-    std::size_t frames;
-    // Changes whenever the stream jumps (seek, restart): what the mixer still holds of the old
-    // place must go.
-    std::uint64_t epoch;
-    bool ended;
-  };
-  // Takes up to `max_frames` frames for the mixer while the stream plays. Fewer when the decoder
-  // lags behind, unless `wait`, which waits for it (the output without clock).
-  Pulled pull(std::int16_t* out, std::size_t max_frames, bool wait);
+  // Hands up to `max_frames` frames to `take` while the stream plays and returns how many, as
+  // take(planes, frames, epoch) with one plane per channel, once or twice (where the ring wraps).
+  // The epoch changes whenever the stream jumps (seek, restart): what the mixer still holds of
+  // the old place must go. The planes stay valid during the call, which runs without the lock: the
+  // frames stay in the ring, out of the decoder's reach, until it returns. One caller at a time.
+  // Fewer frames when the decoder lags behind, unless `wait`, which waits for it (the output
+  // without clock).
+  template <typename Take>
+  std::size_t pull(std::size_t max_frames, bool wait, Take&& take) {
+    std::unique_lock lock(mutex_);
+    if (!ready_to_pull(lock, max_frames, wait)) return 0;
+    std::size_t taken = 0;
+    std::size_t played = 0;
+    while (taken < max_frames && playing_ && !ended_) {
+      PcmRing::Run run = ring_.readable();
+      std::size_t frames = std::min(run.frames, max_frames - taken);
+      if (frames == 0) break;
+      std::uint64_t epoch = epoch_;
+      for (int c = 0; c < channels_; ++c) read_planes_[c] = ring_.plane(c) + run.first;
+      ring_.hold(frames);
+      lock.unlock();
+      take(read_planes_.data(), frames, epoch);
+      lock.lock();
+      ring_.release(frames);
+      taken += frames;
+      // Frames of the place the stream jumped away from meanwhile do not count as played.
+      if (epoch == epoch_) played += frames;
+    }
+    count_played(played);
+    return taken;
+  }
 
   // Streams alive in the process.
   static std::size_t live_count() { return live_count_.load(); }
@@ -61,6 +85,10 @@ class Stream {
   std::int64_t frame_bytes() const { return 2 * static_cast<std::int64_t>(channels_); }
   std::size_t refill_frames() const { return ring_.capacity() / 2; }
   void jump_to(std::int64_t frame);
+  // With the lock held: waits for the decoder if asked; whether the stream plays.
+  bool ready_to_pull(std::unique_lock<std::mutex>& lock, std::size_t max_frames, bool wait);
+  // With the lock held: counts `frames` as played and wakes the decoder when there is room.
+  void count_played(std::size_t frames);
   void decode_loop();
 
   const std::unique_ptr<Decoder> decoder_;
@@ -73,6 +101,7 @@ class Stream {
   std::condition_variable work_ready_;  // wakes the decode thread
   std::condition_variable data_ready_;  // wakes a waiting pull
   PcmRing ring_;
+  std::vector<const float*> read_planes_;  // the mixer's view of the ring, its caller's alone
   bool playing_ = false;
   bool ended_ = false;             // every decoded frame has been pulled
   bool decoder_finished_ = false;  // the decoder has no more frames for the ring

@@ -1,5 +1,7 @@
 #include "tests/audio/audio_session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/audio/decoder.h"
@@ -39,10 +41,19 @@ std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* ch
   if (!decoder) return {};
   *rate = decoder->rate();
   *channels = decoder->channels();
+  constexpr std::size_t kChunk = 4096;
+  auto count = static_cast<std::size_t>(*channels);
+  std::vector<float> chunk(kChunk * count);
+  std::vector<float*> planes(count);
+  for (std::size_t c = 0; c < count; ++c) planes[c] = chunk.data() + c * kChunk;
   std::vector<std::int16_t> samples;
-  std::vector<std::int16_t> chunk(4096 * static_cast<std::size_t>(*channels));
-  while (std::size_t frames = decoder->read(chunk.data(), 4096)) {
-    samples.insert(samples.end(), chunk.begin(), chunk.begin() + frames * *channels);
+  while (std::size_t frames = decoder->read(planes.data(), kChunk)) {
+    for (std::size_t i = 0; i < frames; ++i) {
+      for (std::size_t c = 0; c < count; ++c) {
+        float scaled = std::clamp(planes[c][i] * 32768.0f, -32768.0f, 32767.0f);
+        samples.push_back(static_cast<std::int16_t>(std::lround(scaled)));
+      }
+    }
   }
   return samples;
 }

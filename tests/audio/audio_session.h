@@ -28,7 +28,7 @@ const std::vector<ToneKind>& tone_kinds();
 std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seconds,
                            int rate = 44100, int channels = 2);
 
-// Every sample frame the file decodes to, as the layer's decoder gives them.
+// Every sample frame the file decodes to, as the layer's decoder gives them, in 16 bits.
 std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* channels);
 
 // Bytes per second of a stream's 16-bit PCM.
