@@ -11,8 +11,5 @@ namespace tavu {
 bool path_exists(const std::string& path);
 // The whole file, empty on any failure.
 ByteSet file_load(const std::string& path);
-// Creates or replaces the file with `bytes`; written to a temporary file first and renamed into
-// place, so a failure never leaves a half-written file behind.
-bool file_save(const std::string& path, const ByteSet& bytes);
 
 }  // namespace tavu
