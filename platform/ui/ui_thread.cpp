@@ -3,20 +3,114 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace tavu::ui {
 
-void post_to_ui_thread(std::function<void()> work) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+namespace {
+
+// What waiting workers watch: whether the application's event loop has ended (queued work is then
+// never run, so nobody may wait for it) and whether their own work is done with.
+struct HandOff {
+  std::mutex mutex;
+  std::condition_variable changed;
+  const QCoreApplication* watched = nullptr;
+  bool loop_ended = false;
+};
+
+HandOff& hand_off() {
+  static HandOff state;
+  return state;
 }
 
-void run_on_ui_thread(std::function<void()> work) {
+void end_loop(bool application_gone) {
+  HandOff& state = hand_off();
+  {
+    std::lock_guard lock(state.mutex);
+    state.loop_ended = true;
+    if (application_gone) state.watched = nullptr;
+  }
+  state.changed.notify_all();
+}
+
+// The application, watched for the end of its loop; null when there is none or its loop has ended.
+QCoreApplication* live_application() {
   QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return nullptr;
+  HandOff& state = hand_off();
+  std::lock_guard lock(state.mutex);
+  if (state.watched != app) {
+    // A new application (tests make one after another): watch it from the start.
+    state.watched = app;
+    state.loop_ended = false;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, [] { end_loop(false); });
+    QObject::connect(app, &QObject::destroyed, [] { end_loop(true); });
+  }
+  return state.loop_ended ? nullptr : app;
+}
+
+// Travels with queued work to tell the waiting worker it is done with: run, or dropped unrun by Qt
+// (its context destroyed, the application gone), in which case only the destructor runs.
+class Completion {
+ public:
+  void finish(bool ran) {
+    HandOff& state = hand_off();
+    {
+      std::lock_guard lock(state.mutex);
+      if (done_) return;
+      done_ = true;
+      ran_ = ran;
+    }
+    state.changed.notify_all();
+  }
+
+  // Waits until the work is done with or the loop has ended; whether it ran.
+  bool wait() {
+    HandOff& state = hand_off();
+    std::unique_lock lock(state.mutex);
+    state.changed.wait(lock, [&] { return done_ || state.loop_ended; });
+    return done_ && ran_;
+  }
+
+ private:
+  bool done_ = false;
+  bool ran_ = false;
+};
+
+// Held by the queued work alone: when Qt destroys the work unrun, the completion finishes unrun.
+struct CompletionGuard {
+  std::shared_ptr<Completion> completion;
+  ~CompletionGuard() { completion->finish(false); }
+};
+
+}  // namespace
+
+void post_to_ui_thread(const QObject* context, std::function<void()> work) {
+  if (context == nullptr || live_application() == nullptr) return;
+  QMetaObject::invokeMethod(const_cast<QObject*>(context), std::move(work), Qt::QueuedConnection);
+}
+
+bool run_on_ui_thread(const QObject* context, std::function<void()> work) {
+  QCoreApplication* app = context == nullptr ? nullptr : live_application();
+  if (app == nullptr) return false;
   if (QThread::currentThread() == app->thread()) {
     work();
-    return;
+    return true;
   }
-  QMetaObject::invokeMethod(app, std::move(work), Qt::BlockingQueuedConnection);
+  auto completion = std::make_shared<Completion>();
+  // Qt may copy the functor, so the guard is shared: the last copy destroyed finishes it.
+  auto guard = std::make_shared<CompletionGuard>(completion);
+  QMetaObject::invokeMethod(
+      const_cast<QObject*>(context),
+      [work = std::move(work), guard]() {
+        work();
+        guard->completion->finish(true);
+      },
+      Qt::QueuedConnection);
+  guard.reset();
+  return completion->wait();
 }
 
 }  // namespace tavu::ui

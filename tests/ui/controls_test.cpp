@@ -84,14 +84,14 @@ TEST(UiThread, WorkersHandWritesToTheUiThread) {
   auto host = make_host(100, 40);
   auto* label = new LabelEx(host.get(), "标签EX3", {0, 0, 100, 20});
   std::thread worker([label] {
-    run_on_ui_thread([label] { label->set_caption("正在载入音乐：1"); });
+    run_on_ui_thread(label, [label] { label->set_caption("正在载入音乐：1"); });
     // Returns only once the write has run.
     EXPECT_EQ(label->caption(), "正在载入音乐：1");
-    post_to_ui_thread([label] { label->set_caption("正在载入音乐：2"); });
+    post_to_ui_thread(label, [label] { label->set_caption("正在载入音乐：2"); });
   });
   while (label->caption() != "正在载入音乐：2") QTest::qWait(5);
   worker.join();
-  run_on_ui_thread([label] { label->set_shown(false); });  // on the UI thread: at once
+  run_on_ui_thread(label, [label] { label->set_shown(false); });  // on the UI thread: at once
   EXPECT_FALSE(label->shown());
 }
 

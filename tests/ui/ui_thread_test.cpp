@@ -1,0 +1,99 @@
+// Hand-offs from worker threads in every state of the application: none yet, running, the target
+// destroyed before the work runs, and the event loop ended. Each test makes its own application.
+#include "platform/ui/ui_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace tavu::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A stand-in for a control that a queued write targets; counts the writes that reach it.
+struct Target : QObject {
+  std::atomic<int> writes{0};
+};
+
+TEST(UiThreadHandOff, WithoutAnApplicationNothingRunsAndNothingWaits) {
+  Target target;
+  std::thread worker([&] {
+    EXPECT_FALSE(run_on_ui_thread(&target, [&] { ++target.writes; }));
+    post_to_ui_thread(&target, [&] { ++target.writes; });
+  });
+  worker.join();
+  EXPECT_EQ(target.writes, 0);
+}
+
+TEST(UiThreadHandOff, WorkForADestroyedTargetIsDropped) {
+  int argc = 0;
+  QCoreApplication app(argc, nullptr);
+  auto target = std::make_unique<Target>();
+  std::atomic<int> writes{0};
+  std::thread([&, t = target.get()] {
+    post_to_ui_thread(t, [&, t] { writes += ++t->writes; });
+  }).join();
+  target.reset();  // the window closed before the queued write came round
+  QCoreApplication::processEvents();
+  EXPECT_EQ(writes, 0);
+
+  // A worker waiting for its work is released, told it did not run.
+  target = std::make_unique<Target>();
+  std::atomic<bool> ran{true};
+  std::thread waiter([&, t = target.get()] { ran = run_on_ui_thread(t, [t] { ++t->writes; }); });
+  std::this_thread::sleep_for(50ms);  // lets the worker queue its work
+  target.reset();
+  waiter.join();
+  EXPECT_FALSE(ran);
+}
+
+TEST(UiThreadHandOff, WhileTheLoopRunsWorkRunsInOrder) {
+  int argc = 0;
+  QCoreApplication app(argc, nullptr);
+  Target target;
+  std::vector<int> order;
+  std::atomic<bool> waited_result{false};
+  std::thread worker([&] {
+    post_to_ui_thread(&target, [&] { order.push_back(1); });
+    waited_result = run_on_ui_thread(&target, [&] { order.push_back(2); });
+    post_to_ui_thread(&target, [&] {
+      order.push_back(3);
+      QCoreApplication::quit();
+    });
+  });
+  QCoreApplication::exec();
+  worker.join();
+  EXPECT_TRUE(waited_result);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(UiThreadHandOff, OnceTheLoopHasEndedWorkersDoNotWait) {
+  int argc = 0;
+  QCoreApplication app(argc, nullptr);
+  Target target;
+  std::atomic<bool> ran_while_quitting{true};
+  std::thread early;
+  QTimer::singleShot(0, &app, [&] {
+    // Queued while the loop runs, but the loop ends before it comes round.
+    early = std::thread(
+        [&] { ran_while_quitting = run_on_ui_thread(&target, [&] { ++target.writes; }); });
+    std::this_thread::sleep_for(50ms);
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  early.join();
+  EXPECT_FALSE(ran_while_quitting);
+
+  std::thread late([&] { EXPECT_FALSE(run_on_ui_thread(&target, [&] { ++target.writes; })); });
+  late.join();
+  EXPECT_EQ(target.writes, 0);
+}
+
+}  // namespace
+}  // namespace tavu::ui
