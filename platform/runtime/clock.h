@@ -1,7 +1,16 @@
-// Time of the run time: pauses.
+// Time of the run time: the millisecond tick count and pauses.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace tavu {
+
+// Milliseconds since an arbitrary start, a 32-bit counter that wraps: take differences of two
+// readings modulo 2^32 (unsigned subtraction).
+std::uint32_t clock_ticks_ms();
+// Replaces the tick source (tests drive time by hand); an empty function restores the clock.
+void set_clock_ticks_source(std::function<std::uint32_t()> source);
 
 void sleep_for_ms(int milliseconds);
 
