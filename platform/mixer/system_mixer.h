@@ -1,0 +1,25 @@
+// The system mixer: the master volume of the sound card's output line.
+#pragma once
+
+#include <memory>
+
+namespace tavu {
+
+class SystemMixer {
+ public:
+  virtual ~SystemMixer() = default;
+  // Selects the output line of the first sound card with a volume control; whether one was found.
+  // The argument names the kind of line (4: the speakers), as the player passes it.
+  virtual bool mixer_select_line(int line_kind) = 0;
+  // The largest volume of the selected line's control (not its current level); 0 without one.
+  virtual int mixer_volume_maximum() = 0;
+  // Sets the selected line's volume on the left and the right channel; mute is left alone.
+  virtual bool mixer_set_volume(int left, int right) = 0;
+};
+
+// The mixer of the main window (系统音量1): the real one, unless a test put its own in place.
+SystemMixer& system_mixer();
+// Puts `mixer` in place of the real one (tests); null brings the real one back.
+void set_system_mixer(std::unique_ptr<SystemMixer> mixer);
+
+}  // namespace tavu
