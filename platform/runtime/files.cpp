@@ -1,8 +1,14 @@
 #include "platform/runtime/files.h"
 
+#include <fcntl.h>
+#include <fnmatch.h>
 #include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 #include "platform/runtime/numbered_file.h"
 
@@ -23,6 +29,43 @@ bool path_exists(const std::string& path) {
 ByteSet file_load(const std::string& path) {
   NumberedFile file(path);
   return file.read(file.size());
+}
+
+bool file_save(const std::string& path, const ByteSet& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return ::close(fd) == 0 && done == bytes.size();
+}
+
+bool file_remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool folder_create(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return std::filesystem::is_directory(path, error);
+}
+
+std::vector<std::string> folder_file_names(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+    std::error_code kind_error;
+    if (it->is_regular_file(kind_error)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace tavu
