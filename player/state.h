@@ -61,6 +61,9 @@ inline std::mutex g_position_lock;
 extern std::unique_ptr<ui::ImageGroup> g_image_group;
 inline std::array<std::uint32_t, 5> g_row_icons{};
 
+// Whether the audio output has been started (and not freed since).
+inline bool g_audio_output_started = false;
+
 // The worker threads while they run (not joinable: none). The scan's last hand-off clears its own.
 inline std::jthread g_scan_thread;
 inline std::jthread g_hint_thread;

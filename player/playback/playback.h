@@ -9,6 +9,18 @@
 namespace tavu {
 
 struct MainWindow;
+namespace ui {
+class FormWindow;
+}
+
+// Starts the audio output, with the audio library's files in the program's folder offered to it,
+// once `window` has shown itself: opening a sound device takes tens of milliseconds (more behind a
+// sound server), which the window's first showing need not wait for.
+void start_audio_output_after_showing(const ui::FormWindow* window);
+// Starts the audio output now unless it has started; the first stream needs it.
+void ensure_audio_output();
+// Stops the audio output and releases every stream.
+void free_audio_output();
 
 // 1 plays or resumes, 2 pauses, 3 stops; any other command does nothing.
 void control_playback(int command);

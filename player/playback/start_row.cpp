@@ -25,6 +25,7 @@ void start_current_song() {
   control_playback(3);
   // The stopped stream is never played again: release it with its thread and buffers.
   BASS_StreamFree(g_stream);
+  ensure_audio_output();
   g_stream = BASS_StreamCreateFile(0, g_current_path, 0, 0, 0);
   control_playback(1);
 }

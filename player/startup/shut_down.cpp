@@ -1,6 +1,5 @@
 // Shut-down of the main window: the worker threads end at once, the sound fades out, the audio
 // output is released and the deployed file removed. Nothing is written to the configuration.
-#include "platform/audio/audio_library.h"
 #include "platform/runtime/user_folders.h"
 #include "platform/ui/ui_wait.h"
 #include "player/playback/playback.h"
@@ -38,7 +37,7 @@ void shut_down_player() {
   end_thread(g_hint_thread);
   fade_out();
   control_playback(3);
-  BASS_Free();
+  free_audio_output();
   if (g_user_file_deployed) remove_user_file(program_folder());
   g_user_file_deployed = false;
 }

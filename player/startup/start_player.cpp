@@ -2,7 +2,6 @@
 #include <string>
 
 #include "info/reader_tables.h"
-#include "platform/audio/audio_library.h"
 #include "platform/mixer/system_mixer.h"
 #include "platform/runtime/user_folders.h"
 #include "platform/ui/image_group.h"
@@ -38,12 +37,6 @@ constexpr ColumnForm kPlaylistColumns[] = {
     {"移除", 30, ui::ColumnKind::clickable_picture},
 };
 
-void start_audio(const std::string& folder) {
-  BASS_Init(-1, 44100, 0, nullptr, nullptr);
-  BASS_StreamFree(g_stream);
-  for (const char* name : kAudioLibraryFiles) BASS_PluginLoad(folder + "/" + name);
-}
-
 void raise_speakers_volume() {
   SystemMixer& mixer = system_mixer();
   mixer.mixer_select_line(kSpeakersLine);
@@ -67,9 +60,8 @@ void start_player() {
   if (m == nullptr) return;
   load_reader_tables();
   g_length_text = "00:00";
-  const std::string folder = program_folder();
-  g_user_file_deployed = deploy_user_file(folder);
-  start_audio(folder);
+  g_user_file_deployed = deploy_user_file(program_folder());
+  start_audio_output_after_showing(m->window);
   raise_speakers_volume();
   g_default_background = m->窗口EX1->background_picture();
   load_row_pictures();

@@ -11,6 +11,7 @@
 #include "platform/audio/null_output_tap.h"
 #include "platform/runtime/clock.h"
 #include "player/art/artwork.h"
+#include "player/playback/playback.h"
 #include "player/state.h"
 #include "tests/player/player_session.h"
 
@@ -161,6 +162,7 @@ int loudest(std::size_t frames, std::size_t skip = 0) {
 TEST_F(Playback, TheVolumeSliderScalesTheSoundFromTheFirstSample) {
   audio::set_null_output_clocked(false);  // mixed only when the test pulls
   MainWindow& m = start_with_songs();
+  ensure_audio_output();
   audio::set_null_output_clocked(true);
   auto set_volume_slider = [&](int position) {
     m.滑块条EX2->set_position(position);

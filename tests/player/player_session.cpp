@@ -66,6 +66,7 @@ void reset_player_state() {
   g_default_background.clear();
   g_swipe_start_x = 0;
   g_user_file_deployed = false;
+  g_audio_output_started = false;
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ TEST_F(Startup, AnUnwritableProgramFolderChangesNothingElse) {
 
 TEST_F(Startup, PreparesTheWindowTheAudioAndTheMixer) {
   MainWindow& m = start();
+  // The sound device opens once the window has shown itself, not on the way there.
+  EXPECT_TRUE(m.window->isVisible());
+  EXPECT_FALSE(g_audio_output_started);
+  ASSERT_TRUE(test::process_events_until([] { return g_audio_output_started; }));
   EXPECT_TRUE(audio::null_output_in_use());
   EXPECT_EQ(g_length_text, "00:00");
   // The speakers' line at its largest volume on both sides.
