@@ -42,12 +42,15 @@ void sync_lyrics() {
   const std::int32_t clock = lyric_clock();
   g_lyric_clock = clock;
   const int n = static_cast<int>(g_lyrics.size());
-  if (n == 0) return no_lines(*m);
+  if (n == 0) {
+    no_lines(*m);
+    return;
+  }
   int k = std::max(g_lyric_index, 0);  // lines passed; line k + 1 is the next one
   // Lines are numbered from 1 here, as k counts them.
   auto time_of = [](int line) { return g_lyrics[line - 1].time_seconds; };
   auto text_of = [](int line) -> const std::string& { return g_lyrics[line - 1].line_text; };
-  if (k >= n) return;  // every line has passed: nothing changes until the next song
+  if (k >= n) return;  // every line has passed: nothing changes until the song starts again
   if (m->标签EX6->caption() == kNotFound) m->标签EX6->set_caption(kStarted);
   // A line shows on a tick of its own second.
   if (time_of(k + 1) == clock) {
