@@ -1,6 +1,7 @@
 #include "tests/player/lyric_window_fixture.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/runtime/clock.h"
 #include "platform/ui/message_box.h"
@@ -23,8 +24,8 @@ void LyricWindowTest::SetUp() {
   previous_folder_ = std::filesystem::current_path();
   std::filesystem::current_path(current_folder_.path());
   // Bound once: the binding holds for every later load of the window.
-  static const bool bound = (bind_lyric_timer(), true);
-  (void)bound;
+  static std::once_flag bound;
+  std::call_once(bound, bind_lyric_timer);
   close_main_window();
   MainWindow& m = load_main_window();
   int column = 1;
