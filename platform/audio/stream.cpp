@@ -59,11 +59,11 @@ void Stream::play(bool restart) {
 }
 
 void Stream::pause() {
-  {
-    std::lock_guard lock(mutex_);
-    playing_ = false;
-  }
+  std::unique_lock lock(mutex_);
+  playing_ = false;
   data_ready_.notify_all();
+  // What the mixer is taking now is heard and counted before the position holds still.
+  taken_.wait(lock, [&] { return !taking_; });
 }
 
 bool Stream::set_position(std::int64_t bytes) {
@@ -108,8 +108,7 @@ bool Stream::ready_to_pull(std::unique_lock<std::mutex>& lock, std::size_t max_f
   return playing_ && !ended_;
 }
 
-void Stream::count_played(std::size_t frames) {
-  played_frames_ += static_cast<std::int64_t>(frames);
+void Stream::after_pull() {
   if (ring_.frames() == 0 && decoder_finished_) ended_ = true;
   if (ring_.space() >= refill_frames()) work_ready_.notify_one();
 }
