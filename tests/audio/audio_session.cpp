@@ -23,17 +23,51 @@ const std::vector<ToneKind>& tone_kinds() {
   return kinds;
 }
 
-std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seconds, int rate,
-                           int channels) {
-  std::string wav = (dir.path() / "tone.wav").string();
-  std::string out = (dir.path() / ("tone-" + std::to_string(rate) + "-" + std::to_string(channels) +
-                                   "." + kind.extension))
-                        .string();
-  if (!make_tone(wav, seconds, rate, channels)) return "";
+namespace {
+
+// Encodes `wav` into `dir` as `name` + the kind's extension; the path, or "" on failure.
+std::string encode_as(const TempDir& dir, const ToneKind& kind, const std::string& wav,
+                      const std::string& name) {
+  std::string out = (dir.path() / (name + "." + kind.extension)).string();
   std::string command = kind.encoder;
   command.replace(command.find("{in}"), 4, shell_quote(wav));
   command.replace(command.find("{out}"), 5, shell_quote(out));
   return run_quietly(command) ? out : "";
+}
+
+}  // namespace
+
+std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seconds, int rate,
+                           int channels) {
+  std::string wav = (dir.path() / "tone.wav").string();
+  if (!make_tone(wav, seconds, rate, channels)) return "";
+  return encode_as(dir, kind, wav, "tone-" + std::to_string(rate) + "-" + std::to_string(channels));
+}
+
+std::string make_sweep_file(const TempDir& dir, const ToneKind& kind, double seconds) {
+  std::string wav = (dir.path() / "sweep.wav").string();
+  return make_sweep(wav, seconds) ? encode_as(dir, kind, wav, "sweep") : "";
+}
+
+std::vector<std::int16_t> read_pcm16(audio::Decoder& decoder, std::size_t max_frames) {
+  constexpr std::size_t kChunk = 4096;
+  auto channels = static_cast<std::size_t>(decoder.channels());
+  std::vector<float> chunk(kChunk * channels);
+  std::vector<float*> planes(channels);
+  for (std::size_t c = 0; c < channels; ++c) planes[c] = chunk.data() + c * kChunk;
+  std::vector<std::int16_t> samples;
+  while (samples.size() < max_frames * channels) {
+    std::size_t frames =
+        decoder.read(planes.data(), std::min(kChunk, max_frames - samples.size() / channels));
+    if (frames == 0) break;
+    for (std::size_t i = 0; i < frames; ++i) {
+      for (std::size_t c = 0; c < channels; ++c) {
+        float scaled = std::clamp(planes[c][i] * 32768.0f, -32768.0f, 32767.0f);
+        samples.push_back(static_cast<std::int16_t>(std::lround(scaled)));
+      }
+    }
+  }
+  return samples;
 }
 
 std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* channels) {
@@ -41,21 +75,7 @@ std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* ch
   if (!decoder) return {};
   *rate = decoder->rate();
   *channels = decoder->channels();
-  constexpr std::size_t kChunk = 4096;
-  auto count = static_cast<std::size_t>(*channels);
-  std::vector<float> chunk(kChunk * count);
-  std::vector<float*> planes(count);
-  for (std::size_t c = 0; c < count; ++c) planes[c] = chunk.data() + c * kChunk;
-  std::vector<std::int16_t> samples;
-  while (std::size_t frames = decoder->read(planes.data(), kChunk)) {
-    for (std::size_t i = 0; i < frames; ++i) {
-      for (std::size_t c = 0; c < count; ++c) {
-        float scaled = std::clamp(planes[c][i] * 32768.0f, -32768.0f, 32767.0f);
-        samples.push_back(static_cast<std::int16_t>(std::lround(scaled)));
-      }
-    }
-  }
-  return samples;
+  return read_pcm16(*decoder, SIZE_MAX);
 }
 
 AudioSession::AudioSession(bool clocked) : clocked_(clocked) {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/audio_library.h"
+#include "platform/audio/decoder.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu::test {
@@ -27,6 +28,13 @@ const std::vector<ToneKind>& tone_kinds();
 // Encodes a 440 Hz tone of `seconds` into `dir`; the path, or "" when an encoder is missing.
 std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seconds,
                            int rate = 44100, int channels = 2);
+
+// Encodes a stereo 44.1 kHz sweep of `seconds` (make_sweep) into `dir`; the path, or "" when an
+// encoder is missing.
+std::string make_sweep_file(const TempDir& dir, const ToneKind& kind, double seconds);
+
+// Up to `max_frames` sample frames from where the decoder stands, interleaved, in 16 bits.
+std::vector<std::int16_t> read_pcm16(audio::Decoder& decoder, std::size_t max_frames);
 
 // Every sample frame the file decodes to, as the layer's decoder gives them, in 16 bits.
 std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* channels);
