@@ -53,6 +53,10 @@ void SdlOutput::set_running(bool running) {
   SDL_PauseAudioDevice(device_, running ? 0 : 1);
 }
 
+bool SdlOutput::lost() const {
+  return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
 void SdlOutput::fill(void* self, unsigned char* bytes, int length) {
   auto& output = *static_cast<SdlOutput*>(self);
   output.mixer_.mix(reinterpret_cast<std::int16_t*>(bytes),

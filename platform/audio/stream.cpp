@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/audio/thread_name.h"
+
 namespace tavu::audio {
 
 namespace {
@@ -19,8 +21,6 @@ std::size_t ring_frames(int channels) {
 
 }  // namespace
 
-std::atomic<std::size_t> Stream::live_count_{0};
-
 Stream::Stream(std::unique_ptr<Decoder> decoder)
     : decoder_(std::move(decoder)),
       rate_(decoder_->rate()),
@@ -29,7 +29,6 @@ Stream::Stream(std::unique_ptr<Decoder> decoder)
       chunk_frames_(std::min(kChunkFrames, ring_frames(channels_) / 4)),
       ring_(ring_frames(channels_), channels_),
       read_planes_(static_cast<std::size_t>(channels_)) {
-  ++live_count_;
   thread_ = std::thread([this] { decode_loop(); });
 }
 
@@ -41,7 +40,6 @@ Stream::~Stream() {
   work_ready_.notify_all();
   data_ready_.notify_all();
   thread_.join();
-  --live_count_;
 }
 
 std::int64_t Stream::position_bytes() const {
@@ -114,6 +112,7 @@ void Stream::after_pull() {
 }
 
 void Stream::decode_loop() {
+  name_this_thread("tavu-decode");
   std::vector<float*> planes(static_cast<std::size_t>(channels_));
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -81,9 +81,6 @@ class Stream {
     return taken;
   }
 
-  // Streams alive in the process.
-  static std::size_t live_count() { return live_count_.load(); }
-
  private:
   std::int64_t frame_bytes() const { return 2 * static_cast<std::int64_t>(channels_); }
   std::size_t refill_frames() const { return ring_.capacity() / 2; }
@@ -121,8 +118,6 @@ class Stream {
   std::atomic<float> gain_left_{1.0f};
   std::atomic<float> gain_right_{1.0f};
   std::thread thread_;
-
-  static std::atomic<std::size_t> live_count_;
 };
 
 }  // namespace tavu::audio

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/audio/decoder.h"
-#include "platform/audio/null_output_tap.h"
+#include "tests/support/audio_tap.h"
 #include "tests/support/encoders.h"
 
 namespace tavu::test {
@@ -83,9 +83,13 @@ AudioSession::AudioSession(bool clocked) : clocked_(clocked) {}
 void AudioSession::SetUp() {
   // No sound card in tests: SDL's dummy driver means the null output.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  audio::set_null_output_clocked(clocked_);
+  audio::use_pulled_device(!clocked_);
   ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 1);
-  ASSERT_TRUE(audio::null_output_in_use());
+  if (clocked_) {
+    ASSERT_FALSE(audio::sound_device_opened());
+  } else {
+    ASSERT_NE(audio::pulled_device(), nullptr);
+  }
 }
 
 void AudioSession::TearDown() {

@@ -44,15 +44,16 @@ inline double bytes_per_second(int rate, int channels) {
   return 2.0 * rate * channels;
 }
 
-// A session of the audio library on the null output: started before each test, freed after.
+// A session of the audio library, started before each test and freed after: on the clocked null
+// output, or on a stand-in device that mixes only when the test pulls.
 class AudioSession : public ::testing::Test {
  protected:
-  // With `clocked` false, the null output mixes only when a test pulls.
+  // With `clocked` false, the stand-in device.
   explicit AudioSession(bool clocked = true);
   void SetUp() override;
   void TearDown() override;
 
-  // Pulls `frames` stereo frames from the null output without clock.
+  // Pulls `frames` stereo frames from the stand-in device.
   std::vector<std::int16_t> pull(std::size_t frames);
 
   TempDir dir_;
