@@ -51,10 +51,10 @@ PulledDevice* pulled_device() {
   return open_pulled_device;
 }
 
-bool pull_mixed(std::int16_t* out, std::size_t frames) {
+bool pull_mixed(std::int16_t* out, std::size_t frames, bool wait) {
   std::lock_guard lock(tap_mutex);
   if (open_pulled_device == nullptr) return false;
-  open_pulled_device->pull(out, frames);
+  open_pulled_device->pull(out, frames, wait);
   return true;
 }
 

@@ -21,8 +21,11 @@ class PulledDevice : public Output {
   void set_running(bool running) override;
   bool lost() const override { return lost_; }
 
-  // Mixes `frames` stereo frames now, waiting for the decoders.
-  void pull(std::int16_t* out, std::size_t frames) { mixer_.mix(out, frames, true); }
+  // Mixes `frames` stereo frames now: with `wait`, waiting for the decoders; else, as a device
+  // does, with silence for what they have not decoded yet.
+  void pull(std::int16_t* out, std::size_t frames, bool wait = true) {
+    mixer_.mix(out, frames, wait);
+  }
   bool running() const { return running_; }
   // How often the library started or stopped it.
   int commands() const { return commands_; }
@@ -41,8 +44,9 @@ class PulledDevice : public Output {
 void use_pulled_device(bool pulled);
 // The PulledDevice the library has open, or nullptr.
 PulledDevice* pulled_device();
-// Mixes `frames` stereo frames on the PulledDevice; false when none is open.
-bool pull_mixed(std::int16_t* out, std::size_t frames);
+// Mixes `frames` stereo frames on the PulledDevice (see PulledDevice::pull); false when none is
+// open.
+bool pull_mixed(std::int16_t* out, std::size_t frames, bool wait = true);
 // Whether the library opened a real sound device since use_pulled_device(false).
 bool sound_device_opened();
 // Streams alive in the process: their decode threads.
