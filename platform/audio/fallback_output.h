@@ -1,7 +1,7 @@
 // The output the library plays through: the sound device while there is one, and the clocked null
 // output standing in while there is none (none opened, or it went away: unplugged, its sound
 // server restarted), so positions keep their pace either way. While the null output stands in and
-// something plays, the device is tried again every few seconds.
+// something plays, the device is tried again: when playing starts, then every few seconds.
 //
 // Running, it watches itself on a thread of its own: it goes idle once no stream plays (a song
 // that has played out costs no mixing), and it notices a device that went away.

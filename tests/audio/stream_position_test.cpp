@@ -35,23 +35,23 @@ TEST_F(StreamPosition, ASeekDuringAPullThatWrapsTheRingCountsOnlyTheNewPlace) {
   constexpr std::size_t kBlock = 1000;
   constexpr std::int64_t kTarget = 1000;
   stream_->play(false);
-  bool seeked = false;
+  bool sought = false;
   std::uint64_t seek_epoch = 0;
   std::int64_t after_seek = 0;  // frames of the new place handed over
-  for (int pull = 0; pull < 1000 && !seeked; ++pull) {
+  for (int pull = 0; pull < 1000 && !sought; ++pull) {
     int call = 0;
     stream_->pull(kBlock, true, [&](const float* const*, std::size_t frames, std::uint64_t epoch) {
-      if (seeked && epoch > seek_epoch) after_seek += static_cast<std::int64_t>(frames);
+      if (sought && epoch > seek_epoch) after_seek += static_cast<std::int64_t>(frames);
       // The second run of a pull is the one past the ring's end: the seek comes while the first
       // run's frames are still to be counted.
-      if (++call == 2 && !seeked) {
+      if (++call == 2 && !sought) {
         ASSERT_TRUE(stream_->set_position(kTarget * kFrameBytes));
-        seeked = true;
+        sought = true;
         seek_epoch = epoch;
       }
     });
   }
-  ASSERT_TRUE(seeked) << "no pull wrapped the ring";
+  ASSERT_TRUE(sought) << "no pull wrapped the ring";
   EXPECT_EQ(stream_->position_bytes(), (kTarget + after_seek) * kFrameBytes);
 }
 
