@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/ui/image_group.h"
+#include "player/lyrics/lyric_sync.h"
 #include "player/playback/playback.h"
 #include "player/playlist/playlist.h"
 #include "player/settings/configuration.h"
@@ -26,6 +27,7 @@ void register_player_handlers() {
   if (registered) return;
   registered = true;
   bind_main_window(bind_start_and_shut_down);
+  bind_lyric_timer();
   bind_main_window(bind_playback);
   bind_main_window(bind_playlist_rows);
   bind_main_window(bind_dropped_files);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "platform/runtime/numbered_file.h"
 
@@ -32,16 +34,25 @@ ByteSet file_load(const std::string& path) {
 }
 
 bool file_save(const std::string& path, const ByteSet& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of this process and call alone; O_EXCL never writes through a file or link found there.
+  static std::atomic<unsigned> serial{0};
+  const std::string temp =
+      path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
+  bool written = true;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      written = false;
+    }
   }
-  return ::close(fd) == 0 && done == bytes.size();
+  written = ::close(fd) == 0 && written;
+  if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
 }
 
 bool file_remove(const std::string& path) {

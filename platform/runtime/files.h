@@ -12,7 +12,8 @@ namespace tavu {
 bool path_exists(const std::string& path);
 // The whole file, empty on any failure.
 ByteSet file_load(const std::string& path);
-// Creates or truncates the file and writes `bytes`; whether all of them were written.
+// Creates or replaces the file with `bytes`. They are written under a temporary name beside it
+// first and then renamed over it, so a failure leaves the old file (or none), never a part.
 bool file_save(const std::string& path, const ByteSet& bytes);
 // Removes a file (never a folder); whether it was removed.
 bool file_remove(const std::string& path);

@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "platform/audio/audio_library.h"
-#include "platform/audio/null_output_tap.h"
 #include "platform/runtime/clock.h"
 #include "player/art/artwork.h"
 #include "player/playback/playback.h"
 #include "player/state.h"
 #include "tests/player/player_session.h"
+#include "tests/support/audio_tap.h"
 
 namespace tavu {
 namespace {
@@ -54,16 +54,15 @@ TEST_F(Playback, DoubleClickAndPlayCellStartRowsAndFreeTheStreamTheyReplace) {
   m.超级列表框EX1->item_double_clicked.raise(2, 3);
   expect_playing_row(m, 2);
   EXPECT_EQ(g_lyrics.size(), 2u);
-  EXPECT_EQ(audio::live_streams(), 1u);
   play_for_ms(300);
   EXPECT_GT(position(), 0);
+  EXPECT_EQ(audio::live_streams(), 1u);
 
   const StreamHandle first = g_stream;
   m.超级列表框EX1->cell_clicked.raise(3, 7);
   expect_playing_row(m, 3);
   EXPECT_NE(g_stream, first);
-  EXPECT_TRUE(g_lyrics.empty());  // the new song has no lyric file
-  EXPECT_EQ(audio::live_streams(), 1u);
+  EXPECT_TRUE(g_lyrics.empty());                  // the new song has no lyric file
   EXPECT_EQ(BASS_ChannelGetPosition(first), -1);  // released
   EXPECT_LT(position(), 44100);                   // from its beginning
 
@@ -71,6 +70,8 @@ TEST_F(Playback, DoubleClickAndPlayCellStartRowsAndFreeTheStreamTheyReplace) {
   play_for_ms(300);
   m.超级列表框EX1->cell_clicked.raise(3, 7);
   EXPECT_LT(position(), 44100);
+  // Each replaced stream went with its decoding thread.
+  play_for_ms(300);
   EXPECT_EQ(audio::live_streams(), 1u);
 }
 
@@ -160,10 +161,10 @@ int loudest(std::size_t frames, std::size_t skip = 0) {
 }
 
 TEST_F(Playback, TheVolumeSliderScalesTheSoundFromTheFirstSample) {
-  audio::set_null_output_clocked(false);  // mixed only when the test pulls
+  audio::use_pulled_device(true);  // mixed only when the test pulls
   MainWindow& m = start_with_songs();
   ensure_audio_output();
-  audio::set_null_output_clocked(true);
+  audio::use_pulled_device(false);
   auto set_volume_slider = [&](int position) {
     m.滑块条EX2->set_position(position);
     m.滑块条EX2->position_changed.raise();

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "platform/audio/null_output_tap.h"
 #include "player/state.h"
 #include "tests/player/player_session.h"
+#include "tests/support/audio_tap.h"
 
 namespace tavu {
 namespace {

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/audio/null_output_tap.h"
 #include "platform/runtime/files.h"
 #include "player/startup/deployed_files.h"
 #include "player/state.h"
 #include "tests/player/player_session.h"
+#include "tests/support/audio_tap.h"
 
 namespace tavu {
 namespace {
@@ -60,8 +60,7 @@ TEST_F(Startup, PreparesTheWindowTheAudioAndTheMixer) {
   // The sound device opens once the window has shown itself, not on the way there.
   EXPECT_TRUE(m.window->isVisible());
   EXPECT_FALSE(g_audio_output_started);
-  ASSERT_TRUE(test::process_events_until([] { return g_audio_output_started; }));
-  EXPECT_TRUE(audio::null_output_in_use());
+  EXPECT_TRUE(test::process_events_until([] { return g_audio_output_started; }));
   EXPECT_EQ(g_length_text, "00:00");
   // The speakers' line at its largest volume on both sides.
   EXPECT_EQ(mixer_->calls,

@@ -1,25 +1,53 @@
-// Files and folders by path: writing, removing, creating folders, and listing a folder by pattern.
+// Files and folders by path: saving (created or replaced whole, never left half-written under its
+// name), removing, creating folders, and listing a folder by pattern.
 #include "platform/runtime/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "tests/support/temp_file.h"
 
 namespace tavu {
 namespace {
 
-TEST(Files, SaveRemoveAndCreateFolders) {
+std::size_t entries_in(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(FileSave, CreatesOrReplacesTheWholeFile) {
   test::TempDir dir;
-  const std::string file = (dir.path() / "out.bin").string();
-  EXPECT_TRUE(file_save(file, to_bytes("first, longer")));
-  EXPECT_TRUE(file_save(file, to_bytes("second")));  // truncated, not overwritten in place
-  EXPECT_EQ(file_load(file), to_bytes("second"));
+  const std::string path = (dir.path() / "song.lrc").string();
+  ASSERT_TRUE(file_save(path, to_bytes("a longer first text")));
+  ASSERT_TRUE(file_save(path, to_bytes("short")));
+  EXPECT_EQ(as_text_view(file_load(path)), "short");
+  ASSERT_TRUE(file_save(path, {}));
+  EXPECT_TRUE(path_exists(path));
+  EXPECT_TRUE(file_load(path).empty());
+  EXPECT_EQ(entries_in(dir.path()), 1u) << "no temporary file stays behind";
+}
+
+TEST(FileSave, AFailureLeavesWhatWasThere) {
+  test::TempDir dir;
+  // A folder in the file's place, and a path through a file.
+  std::filesystem::create_directory(dir.path() / "taken.lrc");
+  dir.write("taken.lrc/inside", to_bytes("kept"));
+  const std::string through_file = dir.write("file", to_bytes("x")) + "/song.lrc";
+  for (const std::string& path : {(dir.path() / "taken.lrc").string(), through_file}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(file_save(path, to_bytes("new")));
+  }
+  EXPECT_EQ(as_text_view(file_load((dir.path() / "taken.lrc/inside").string())), "kept");
+  EXPECT_EQ(entries_in(dir.path()), 2u) << "no temporary file stays behind";
+}
+
+TEST(Files, RemoveAndCreateFolders) {
+  test::TempDir dir;
+  const std::string file = dir.write("out.bin", to_bytes("x"));
   EXPECT_TRUE(file_remove(file));
   EXPECT_FALSE(file_remove(file));
-  EXPECT_FALSE(file_save((dir.path() / "no" / "such" / "folder").string(), to_bytes("x")));
 
   const std::string deep = (dir.path() / "a" / "b" / "c").string();
   EXPECT_TRUE(folder_create(deep));
