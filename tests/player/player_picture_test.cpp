@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QThread>
 #include <fstream>
 
 #include "player/state.h"
@@ -62,11 +60,10 @@ TEST_F(PlayerPicture, PlayingWithLyricsBackgroundAndTransparency) {
   m.超级列表框EX1->item_double_clicked.raise(3, 3);
   m.超级列表框EX1->set_selected_row(3);
   ASSERT_EQ(g_lyrics.size(), 2u);
-  // What the lyric timer shows at the first line's second.
-  m.标签EX6->set_caption(g_lyrics[0].line_text);
-  m.标签EX7->set_caption(g_lyrics[1].line_text);
-  QThread::msleep(300);
-  QCoreApplication::processEvents();
+  // The lyric timer shows the first line within its second.
+  EXPECT_TRUE(test::process_events_until(
+      [&] { return m.标签EX6->caption() == "后来 我总算学会了如何去爱"; }, 5000));
+  EXPECT_EQ(m.标签EX7->caption(), "可惜你早已远去 消失在人海");
 
   EXPECT_EQ(g_play_state, "播放");
   EXPECT_EQ(m.超级列表框EX1->row_count(), 6);
