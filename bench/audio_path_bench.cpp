@@ -1,7 +1,7 @@
 // The audio layer's cost, for each file given: the time to open it, the CPU time its decode,
 // resample and mix path takes per minute of sound (run as fast as it goes, on the null output
-// without clock), the same for plain FFmpeg decoding of the file, and the time from
-// BASS_ChannelPlay to the first mixed sample on the clocked null output.
+// on a stand-in device that mixes only when pulled), the same for plain FFmpeg decoding of the
+// file, and the time from BASS_ChannelPlay to the first mixed sample on the clocked null output.
 //
 //   tavu-audio-bench FILE...
 //
@@ -24,7 +24,7 @@ extern "C" {
 }
 
 #include "platform/audio/audio_library.h"
-#include "platform/audio/null_output_tap.h"
+#include "tests/support/audio_tap.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ struct PathFigures {
 
 // Opens the file and mixes it to its end as fast as the decoder goes.
 bool layer_path(const std::string& path, PathFigures* figures) {
-  tavu::audio::set_null_output_clocked(false);
-  tavu::BASS_Init(0, 44100, 0, nullptr, nullptr);
+  tavu::audio::use_pulled_device(true);
+  tavu::BASS_Init(-1, 44100, 0, nullptr, nullptr);
   auto open_start = Clock::now();
   double cpu_start = process_cpu_seconds();
   StreamHandle stream = tavu::BASS_StreamCreateFile(0, path, 0, 0, 0);
@@ -117,19 +117,17 @@ bool layer_path(const std::string& path, PathFigures* figures) {
   return stream != 0;
 }
 
-// Milliseconds from BASS_ChannelPlay to the first sample that reaches the clocked null output.
+// Milliseconds from BASS_ChannelPlay to the first sample the clocked null output mixes (the
+// stream's position moves).
 double first_sound_ms(const std::string& path) {
-  tavu::audio::set_null_output_clocked(true);
   tavu::BASS_Init(0, 44100, 0, nullptr, nullptr);
   StreamHandle stream = tavu::BASS_StreamCreateFile(0, path, 0, 0, 0);
   double elapsed = -1;
   if (stream != 0) {
-    tavu::audio::capture_mixed(44100);
     auto start = Clock::now();
     tavu::BASS_ChannelPlay(stream, 1);
     while (milliseconds_since(start) < 1000) {
-      auto mixed = tavu::audio::captured_mixed();
-      if (std::any_of(mixed.begin(), mixed.end(), [](std::int16_t s) { return s != 0; })) {
+      if (tavu::BASS_ChannelGetPosition(stream) > 0) {
         elapsed = milliseconds_since(start);
         break;
       }

@@ -5,10 +5,9 @@
 #include <mutex>
 
 #include "platform/audio/decoder.h"
+#include "platform/audio/fallback_output.h"
 #include "platform/audio/mixer.h"
-#include "platform/audio/null_output.h"
-#include "platform/audio/null_output_tap.h"
-#include "platform/audio/sdl_output.h"
+#include "platform/audio/sound_device.h"
 #include "platform/audio/stream.h"
 
 namespace tavu {
@@ -33,8 +32,6 @@ struct Library {
   std::unique_ptr<audio::Mixer> mixer;
   std::map<StreamHandle, Entry> streams;
   StreamHandle last_handle = 0;
-  bool null_output_clocked = true;
-  audio::NullOutput* null_output = nullptr;
   std::unique_ptr<audio::Output> output;  // declared last: it stops before the rest goes
 };
 
@@ -49,7 +46,8 @@ Entry* find(Library& lib, StreamHandle handle) {
   return found == lib.streams.end() ? nullptr : &found->second;
 }
 
-// The output runs while some stream plays, and stands still otherwise. Called with the lock held.
+// After a command: the output runs while some stream plays, and stands still otherwise (a stream
+// that plays out lets it rest by itself). Called with the lock held.
 void refresh_output(Library& lib) {
   if (lib.output) lib.output->set_running(lib.mixer->any_playing());
 }
@@ -69,16 +67,18 @@ std::int32_t BASS_Init(std::int32_t device, std::uint32_t frequency, std::uint32
   std::lock_guard lock(lib.mutex);
   if (lib.mixer || device < -1 || frequency < kMinFrequency || frequency > kMaxFrequency) return 0;
   lib.mixer = std::make_unique<audio::Mixer>(static_cast<int>(frequency));
-  if (device != 0) lib.output = audio::SdlOutput::open(device, *lib.mixer);
-  if (!lib.output) {
-    if (device > 0) {  // a device asked for by number must be there
+  std::unique_ptr<audio::Output> sound_device;
+  audio::FallbackOutput::Reopener reopen;
+  if (device != 0) {
+    sound_device = audio::open_device(device, *lib.mixer);
+    if (!sound_device && device > 0) {  // a device asked for by number must be there
       lib.mixer.reset();
       return 0;
     }
-    auto null_output = std::make_unique<audio::NullOutput>(*lib.mixer, lib.null_output_clocked);
-    lib.null_output = null_output.get();
-    lib.output = std::move(null_output);
+    reopen = [device](audio::Mixer& mixer) { return audio::open_device(device, mixer); };
   }
+  lib.output = std::make_unique<audio::FallbackOutput>(*lib.mixer, std::move(sound_device),
+                                                       std::move(reopen));
   return 1;
 }
 
@@ -87,7 +87,6 @@ std::int32_t BASS_Free() {
   std::lock_guard lock(lib.mutex);
   if (!lib.mixer) return 0;
   lib.output.reset();
-  lib.null_output = nullptr;
   lib.streams.clear();
   lib.mixer.reset();
   return 1;
@@ -159,10 +158,7 @@ std::int64_t BASS_ChannelGetPosition(StreamHandle handle) {
   Library& lib = library();
   std::lock_guard lock(lib.mutex);
   Entry* entry = find(lib, handle);
-  if (entry == nullptr) return -1;
-  // The player polls the position: a stream that has played out lets the output rest.
-  refresh_output(lib);
-  return entry->stream->position_bytes();
+  return entry == nullptr ? -1 : entry->stream->position_bytes();
 }
 
 std::int32_t BASS_ChannelSetPosition(StreamHandle handle, std::uint64_t position) {
@@ -200,43 +196,5 @@ std::int32_t BASS_ChannelSetAttributes(StreamHandle handle, std::int32_t frequen
   entry->stream->set_gains(level * left, level * right);
   return 1;
 }
-
-namespace audio {
-
-bool null_output_in_use() {
-  Library& lib = library();
-  std::lock_guard lock(lib.mutex);
-  return lib.null_output != nullptr;
-}
-
-void set_null_output_clocked(bool clocked) {
-  Library& lib = library();
-  std::lock_guard lock(lib.mutex);
-  lib.null_output_clocked = clocked;
-}
-
-bool pull_mixed(std::int16_t* out, std::size_t frames) {
-  Library& lib = library();
-  std::lock_guard lock(lib.mutex);
-  return lib.null_output != nullptr && lib.null_output->pull(out, frames);
-}
-
-void capture_mixed(std::size_t max_frames) {
-  Library& lib = library();
-  std::lock_guard lock(lib.mutex);
-  if (lib.null_output != nullptr) lib.null_output->capture(max_frames);
-}
-
-std::vector<std::int16_t> captured_mixed() {
-  Library& lib = library();
-  std::lock_guard lock(lib.mutex);
-  return lib.null_output != nullptr ? lib.null_output->captured() : std::vector<std::int16_t>{};
-}
-
-std::size_t live_streams() {
-  return Stream::live_count();
-}
-
-}  // namespace audio
 
 }  // namespace tavu

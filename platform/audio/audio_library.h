@@ -1,5 +1,6 @@
 // The audio library the player plays through: streams opened from files, decoded by FFmpeg and
-// mixed into one output (an SDL2 device, or a clocked null output when no device opens).
+// mixed into one output (an SDL2 device, or a clocked null output while there is none: the device
+// is tried again every few seconds).
 //
 // Every function is meant for one thread (the player's UI thread) and returns at once: decoding
 // runs on a thread per stream and mixing on the output's own thread. Results are 1 for success

@@ -17,6 +17,8 @@ namespace {
 
 // Packets or frames in a row that fail before a damaged stream counts as ended.
 constexpr int kMaxFailuresInARow = 1000;
+// A seek starts this part of a second ahead of its place in a lossy stream: see settle_frames.
+constexpr int kSettleFractionOfSecond = 4;
 constexpr int kMaxRate = 768000;
 constexpr int kMaxChannels = 64;
 
@@ -80,6 +82,24 @@ bool holds_back_first_frame(AVCodecID codec) {
   return codec == AV_CODEC_ID_WMAV1 || codec == AV_CODEC_ID_WMAV2;
 }
 
+// Lossy decoders carry state from one block to the next (the overlap of their transforms, MP3's
+// bit reservoir of up to 511 bytes), so started cold at a place their first blocks differ from a
+// straight decode. Started a quarter of a second ahead they have settled by the place (MP3 down to
+// 16 kbit/s); lossless decoders start afresh with every frame.
+std::int64_t settle_frames(const AVCodecParameters& codec, int rate) {
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec.codec_id);
+  if (descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_LOSSLESS) != 0 &&
+      (descriptor->props & AV_CODEC_PROP_LOSSY) == 0) {
+    return 0;
+  }
+  return std::max<std::int64_t>(codec.seek_preroll, rate / kSettleFractionOfSecond);
+}
+
+// WMA frames all hold the same number of samples.
+bool has_equal_frames(AVCodecID codec) {
+  return codec == AV_CODEC_ID_WMAV1 || codec == AV_CODEC_ID_WMAV2;
+}
+
 }  // namespace
 
 std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
@@ -116,8 +136,10 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
     if (!decoder->rewind()) return nullptr;
   }
 
-  // The first frame tells the rate and channels the stream decodes to.
+  // The first frame tells the rate and channels the stream decodes to, and where it starts.
   if (!decoder->decode_frame()) return nullptr;
+  std::int64_t first_pts = decoder->frame_->best_effort_timestamp;
+  decoder->origin_ = first_pts == AV_NOPTS_VALUE ? start_of(*decoder->stream_) : first_pts;
   decoder->rate_ = decoder->frame_->sample_rate;
   decoder->channels_ = decoder->frame_->ch_layout.nb_channels;
   if (decoder->rate_ <= 0 || decoder->rate_ > kMaxRate || decoder->channels_ <= 0 ||
@@ -275,10 +297,7 @@ std::size_t Decoder::read(float* const* out, std::size_t max_frames) {
         // The first frame after a seek tells by its timestamp where the demuxer landed.
         locate_ = false;
         std::int64_t pts = frame_->best_effort_timestamp;
-        if (pts != AV_NOPTS_VALUE) {
-          next_frame_ =
-              av_rescale_q(pts - start_of(*stream_), stream_->time_base, AVRational{1, rate_});
-        }
+        if (pts != AV_NOPTS_VALUE) next_frame_ = frame_at(pts);
       }
       if (seek_target_ >= 0) drop_pending_before(seek_target_);
       continue;
@@ -302,17 +321,32 @@ void Decoder::drop_pending_before(std::int64_t frame) {
   if (drop < available || next_frame_ >= frame) seek_target_ = -1;
 }
 
+std::int64_t Decoder::frame_at(std::int64_t timestamp) const {
+  std::int64_t frame = av_rescale_q(timestamp - origin_, stream_->time_base, AVRational{1, rate_});
+  // ASF counts milliseconds, coarser than a sample: WMA frames lie a whole number of frames from
+  // the first one.
+  std::int64_t length = frame_->nb_samples;
+  if (has_equal_frames(codec_->codec_id) && length > 0) {
+    std::int64_t half = frame >= 0 ? length / 2 : -length / 2;
+    frame = (frame + half) / length * length;
+  }
+  return frame;
+}
+
 void Decoder::seek(std::int64_t frame) {
   pending_ = nullptr;
   pending_offset_ = 0;
   seek_target_ = std::max<std::int64_t>(frame, 0);
   if (!codec_) return;
-  std::int64_t timestamp =
-      start_of(*stream_) + av_rescale_q(seek_target_, AVRational{1, rate_}, stream_->time_base);
+  // Early enough for the decoder to settle; what comes before the place is dropped.
+  std::int64_t from =
+      std::max<std::int64_t>(seek_target_ - settle_frames(*stream_->codecpar, rate_), 0);
+  std::int64_t timestamp = origin_ + av_rescale_q(from, AVRational{1, rate_}, stream_->time_base);
   if (avformat_seek_file(format_.get(), stream_->index, INT64_MIN, timestamp, timestamp, 0) >= 0) {
     avcodec_flush_buffers(codec_.get());
     if (convert_) swr_init(convert_.get());  // forgets the samples it held back
     end_of_input_ = false;
+    next_frame_ = from;  // where it asked to land, unless the first frame tells otherwise
     locate_ = true;
     return;
   }

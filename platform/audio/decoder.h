@@ -40,6 +40,8 @@ class Decoder {
   bool convert_frame();
   bool configure_conversion();
   void drop_pending_before(std::int64_t frame);
+  // The sample frame of the stream that a decoded frame with `timestamp` starts at.
+  std::int64_t frame_at(std::int64_t timestamp) const;
   std::size_t pending_frames() const {
     return pending_ == nullptr ? 0
                                : static_cast<std::size_t>(pending_->nb_samples) - pending_offset_;
@@ -69,6 +71,9 @@ class Decoder {
   std::size_t pending_offset_ = 0;
   FfmpegPtr<AVFrame> converted_;
   std::int64_t next_frame_ = 0;
+  // The timestamp of sample frame 0: the first decoded frame's (a decoder that primes itself on
+  // its first packets gives nothing for them).
+  std::int64_t origin_ = 0;
   // After a seek: the frame the next read must start at, -1 when none is owed.
   std::int64_t seek_target_ = -1;
   // The next decoded frame's timestamp tells where a seek landed.

@@ -1,5 +1,5 @@
-// Where the mix goes: a sound device, or the null output when none opens. Either pulls from the
-// mixer on a thread of its own and stands still while nothing plays.
+// Where the mix goes: a sound device, or the null output when there is none. Either pulls from
+// the mixer on a thread of its own and stands still while not running.
 #pragma once
 
 namespace tavu::audio {
@@ -9,6 +9,8 @@ class Output {
   virtual ~Output() = default;
   // Pulls from the mixer while running; idle otherwise.
   virtual void set_running(bool running) = 0;
+  // Whether it can no longer play: its device went away (unplugged, its sound server gone).
+  virtual bool lost() const { return false; }
 };
 
 }  // namespace tavu::audio

@@ -6,7 +6,7 @@
 
 namespace tavu::audio {
 
-// Scales, rounds to nearest (ties to even) and clips `count` samples.
+// Scales, rounds to nearest (ties to even) and clips `count` samples; NaN gives 0.
 void to_pcm16(const float* in, std::int16_t* out, std::size_t count);
 
 }  // namespace tavu::audio

@@ -12,9 +12,16 @@ namespace {
 // About 12 ms at 44.1 kHz: a volume change reaches the ear well within 30 ms.
 constexpr Uint16 kDeviceFrames = 512;
 
+// SDL keeps an error text per thread and frees it only on threads of its own. Devices are also
+// opened and closed on the output's watch thread, so the text goes once the call is done.
+struct ForgetThreadState {
+  ~ForgetThreadState() { SDL_TLSCleanup(); }
+};
+
 }  // namespace
 
 std::unique_ptr<SdlOutput> SdlOutput::open(int device, Mixer& mixer) {
+  ForgetThreadState forget;
   // The player handles its own signals.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
@@ -42,6 +49,7 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int device, Mixer& mixer) {
 }
 
 SdlOutput::~SdlOutput() {
+  ForgetThreadState forget;
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -51,6 +59,10 @@ void SdlOutput::set_running(bool running) {
   if (running == running_) return;
   running_ = running;
   SDL_PauseAudioDevice(device_, running ? 0 : 1);
+}
+
+bool SdlOutput::lost() const {
+  return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
 void SdlOutput::fill(void* self, unsigned char* bytes, int length) {

@@ -18,6 +18,8 @@ class SdlOutput : public Output {
   ~SdlOutput() override;
 
   void set_running(bool running) override;
+  // SDL stops a device that went away and goes on calling back into the void.
+  bool lost() const override;
 
  private:
   SdlOutput(unsigned device, Mixer& mixer) : device_(device), mixer_(mixer) {}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/audio/thread_name.h"
+
 namespace tavu::audio {
 
 namespace {
@@ -19,8 +21,6 @@ std::size_t ring_frames(int channels) {
 
 }  // namespace
 
-std::atomic<std::size_t> Stream::live_count_{0};
-
 Stream::Stream(std::unique_ptr<Decoder> decoder)
     : decoder_(std::move(decoder)),
       rate_(decoder_->rate()),
@@ -29,7 +29,6 @@ Stream::Stream(std::unique_ptr<Decoder> decoder)
       chunk_frames_(std::min(kChunkFrames, ring_frames(channels_) / 4)),
       ring_(ring_frames(channels_), channels_),
       read_planes_(static_cast<std::size_t>(channels_)) {
-  ++live_count_;
   thread_ = std::thread([this] { decode_loop(); });
 }
 
@@ -41,7 +40,6 @@ Stream::~Stream() {
   work_ready_.notify_all();
   data_ready_.notify_all();
   thread_.join();
-  --live_count_;
 }
 
 std::int64_t Stream::position_bytes() const {
@@ -59,11 +57,11 @@ void Stream::play(bool restart) {
 }
 
 void Stream::pause() {
-  {
-    std::lock_guard lock(mutex_);
-    playing_ = false;
-  }
+  std::unique_lock lock(mutex_);
+  playing_ = false;
   data_ready_.notify_all();
+  // What the mixer is taking now is heard and counted before the position holds still.
+  taken_.wait(lock, [&] { return !taking_; });
 }
 
 bool Stream::set_position(std::int64_t bytes) {
@@ -108,13 +106,13 @@ bool Stream::ready_to_pull(std::unique_lock<std::mutex>& lock, std::size_t max_f
   return playing_ && !ended_;
 }
 
-void Stream::count_played(std::size_t frames) {
-  played_frames_ += static_cast<std::int64_t>(frames);
+void Stream::after_pull() {
   if (ring_.frames() == 0 && decoder_finished_) ended_ = true;
   if (ring_.space() >= refill_frames()) work_ready_.notify_one();
 }
 
 void Stream::decode_loop() {
+  name_this_thread("tavu-decode");
   std::vector<float*> planes(static_cast<std::size_t>(channels_));
   std::unique_lock lock(mutex_);
   for (;;) {

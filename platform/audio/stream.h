@@ -48,8 +48,8 @@ class Stream {
 
   // Hands up to `max_frames` frames to `take` while the stream plays and returns how many, as
   // take(planes, frames, epoch) with one plane per channel, once or twice (where the ring wraps).
-  // The epoch changes whenever the stream jumps (seek, restart): what the mixer still holds of
-  // the old place must go. The planes stay valid during the call, which runs without the lock: the
+  // The epoch counts the stream's jumps (seeks, restarts): what the mixer still holds of the old
+  // place must go. The planes stay valid during the call, which runs without the lock: the
   // frames stay in the ring, out of the decoder's reach, until it returns. One caller at a time.
   // Fewer frames when the decoder lags behind, unless `wait`, which waits for it (the output
   // without clock).
@@ -58,7 +58,6 @@ class Stream {
     std::unique_lock lock(mutex_);
     if (!ready_to_pull(lock, max_frames, wait)) return 0;
     std::size_t taken = 0;
-    std::size_t played = 0;
     while (taken < max_frames && playing_ && !ended_) {
       PcmRing::Run run = ring_.readable();
       std::size_t frames = std::min(run.frames, max_frames - taken);
@@ -66,20 +65,21 @@ class Stream {
       std::uint64_t epoch = epoch_;
       for (int c = 0; c < channels_; ++c) read_planes_[c] = ring_.plane(c) + run.first;
       ring_.hold(frames);
+      taking_ = true;
       lock.unlock();
       take(read_planes_.data(), frames, epoch);
       lock.lock();
+      taking_ = false;
       ring_.release(frames);
       taken += frames;
-      // Frames of the place the stream jumped away from meanwhile do not count as played.
-      if (epoch == epoch_) played += frames;
+      // Counted at once, as a jump before the next run starts the count afresh; frames of the
+      // place the stream jumped away from meanwhile do not count.
+      if (epoch == epoch_) played_frames_ += static_cast<std::int64_t>(frames);
+      taken_.notify_all();
     }
-    count_played(played);
+    after_pull();
     return taken;
   }
-
-  // Streams alive in the process.
-  static std::size_t live_count() { return live_count_.load(); }
 
  private:
   std::int64_t frame_bytes() const { return 2 * static_cast<std::int64_t>(channels_); }
@@ -87,8 +87,9 @@ class Stream {
   void jump_to(std::int64_t frame);
   // With the lock held: waits for the decoder if asked; whether the stream plays.
   bool ready_to_pull(std::unique_lock<std::mutex>& lock, std::size_t max_frames, bool wait);
-  // With the lock held: counts `frames` as played and wakes the decoder when there is room.
-  void count_played(std::size_t frames);
+  // With the lock held: marks the end once every decoded frame has been pulled, and wakes the
+  // decoder when there is room.
+  void after_pull();
   void decode_loop();
 
   const std::unique_ptr<Decoder> decoder_;
@@ -100,12 +101,14 @@ class Stream {
   mutable std::mutex mutex_;
   std::condition_variable work_ready_;  // wakes the decode thread
   std::condition_variable data_ready_;  // wakes a waiting pull
+  std::condition_variable taken_;       // a pull's take has returned
   PcmRing ring_;
   std::vector<const float*> read_planes_;  // the mixer's view of the ring, its caller's alone
   bool playing_ = false;
   bool ended_ = false;             // every decoded frame has been pulled
   bool decoder_finished_ = false;  // the decoder has no more frames for the ring
   bool filling_ = false;           // the decode thread fills the ring up before it sleeps again
+  bool taking_ = false;            // a pull's take runs, without the lock
   bool seek_pending_ = false;
   bool quit_ = false;
   std::int64_t seek_frame_ = 0;
@@ -115,8 +118,6 @@ class Stream {
   std::atomic<float> gain_left_{1.0f};
   std::atomic<float> gain_right_{1.0f};
   std::thread thread_;
-
-  static std::atomic<std::size_t> live_count_;
 };
 
 }  // namespace tavu::audio

@@ -1,8 +1,13 @@
 #include "platform/runtime/files.h"
 
+#include <fcntl.h>
 #include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
 
 #include "platform/runtime/numbered_file.h"
 
@@ -23,6 +28,28 @@ bool path_exists(const std::string& path) {
 ByteSet file_load(const std::string& path) {
   NumberedFile file(path);
   return file.read(file.size());
+}
+
+bool file_save(const std::string& path, const ByteSet& bytes) {
+  // A name of this process and call alone; O_EXCL never writes through a file or link found there.
+  static std::atomic<unsigned> serial{0};
+  const std::string temp =
+      path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool written = true;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      written = false;
+    }
+  }
+  written = ::close(fd) == 0 && written;
+  if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
 }
 
 }  // namespace tavu

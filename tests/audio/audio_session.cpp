@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/audio/decoder.h"
-#include "platform/audio/null_output_tap.h"
+#include "tests/support/audio_tap.h"
 #include "tests/support/encoders.h"
 
 namespace tavu::test {
@@ -23,33 +23,45 @@ const std::vector<ToneKind>& tone_kinds() {
   return kinds;
 }
 
-std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seconds, int rate,
-                           int channels) {
-  std::string wav = (dir.path() / "tone.wav").string();
-  std::string out = (dir.path() / ("tone-" + std::to_string(rate) + "-" + std::to_string(channels) +
-                                   "." + kind.extension))
-                        .string();
-  if (!make_tone(wav, seconds, rate, channels)) return "";
+namespace {
+
+// Encodes `wav` into `dir` as `name` + the kind's extension; the path, or "" on failure.
+std::string encode_as(const TempDir& dir, const ToneKind& kind, const std::string& wav,
+                      const std::string& name) {
+  std::string out = (dir.path() / (name + "." + kind.extension)).string();
   std::string command = kind.encoder;
   command.replace(command.find("{in}"), 4, shell_quote(wav));
   command.replace(command.find("{out}"), 5, shell_quote(out));
   return run_quietly(command) ? out : "";
 }
 
-std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* channels) {
-  auto decoder = audio::Decoder::open(path);
-  if (!decoder) return {};
-  *rate = decoder->rate();
-  *channels = decoder->channels();
+}  // namespace
+
+std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seconds, int rate,
+                           int channels) {
+  std::string wav = (dir.path() / "tone.wav").string();
+  if (!make_tone(wav, seconds, rate, channels)) return "";
+  return encode_as(dir, kind, wav, "tone-" + std::to_string(rate) + "-" + std::to_string(channels));
+}
+
+std::string make_sweep_file(const TempDir& dir, const ToneKind& kind, double seconds) {
+  std::string wav = (dir.path() / "sweep.wav").string();
+  return make_sweep(wav, seconds) ? encode_as(dir, kind, wav, "sweep") : "";
+}
+
+std::vector<std::int16_t> read_pcm16(audio::Decoder& decoder, std::size_t max_frames) {
   constexpr std::size_t kChunk = 4096;
-  auto count = static_cast<std::size_t>(*channels);
-  std::vector<float> chunk(kChunk * count);
-  std::vector<float*> planes(count);
-  for (std::size_t c = 0; c < count; ++c) planes[c] = chunk.data() + c * kChunk;
+  auto channels = static_cast<std::size_t>(decoder.channels());
+  std::vector<float> chunk(kChunk * channels);
+  std::vector<float*> planes(channels);
+  for (std::size_t c = 0; c < channels; ++c) planes[c] = chunk.data() + c * kChunk;
   std::vector<std::int16_t> samples;
-  while (std::size_t frames = decoder->read(planes.data(), kChunk)) {
+  while (samples.size() < max_frames * channels) {
+    std::size_t frames =
+        decoder.read(planes.data(), std::min(kChunk, max_frames - samples.size() / channels));
+    if (frames == 0) break;
     for (std::size_t i = 0; i < frames; ++i) {
-      for (std::size_t c = 0; c < count; ++c) {
+      for (std::size_t c = 0; c < channels; ++c) {
         float scaled = std::clamp(planes[c][i] * 32768.0f, -32768.0f, 32767.0f);
         samples.push_back(static_cast<std::int16_t>(std::lround(scaled)));
       }
@@ -58,14 +70,26 @@ std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* ch
   return samples;
 }
 
+std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* channels) {
+  auto decoder = audio::Decoder::open(path);
+  if (!decoder) return {};
+  *rate = decoder->rate();
+  *channels = decoder->channels();
+  return read_pcm16(*decoder, SIZE_MAX);
+}
+
 AudioSession::AudioSession(bool clocked) : clocked_(clocked) {}
 
 void AudioSession::SetUp() {
   // No sound card in tests: SDL's dummy driver means the null output.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  audio::set_null_output_clocked(clocked_);
+  audio::use_pulled_device(!clocked_);
   ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 1);
-  ASSERT_TRUE(audio::null_output_in_use());
+  if (clocked_) {
+    ASSERT_FALSE(audio::sound_device_opened());
+  } else {
+    ASSERT_NE(audio::pulled_device(), nullptr);
+  }
 }
 
 void AudioSession::TearDown() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/audio_library.h"
+#include "platform/audio/decoder.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu::test {
@@ -28,6 +29,13 @@ const std::vector<ToneKind>& tone_kinds();
 std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seconds,
                            int rate = 44100, int channels = 2);
 
+// Encodes a stereo 44.1 kHz sweep of `seconds` (make_sweep) into `dir`; the path, or "" when an
+// encoder is missing.
+std::string make_sweep_file(const TempDir& dir, const ToneKind& kind, double seconds);
+
+// Up to `max_frames` sample frames from where the decoder stands, interleaved, in 16 bits.
+std::vector<std::int16_t> read_pcm16(audio::Decoder& decoder, std::size_t max_frames);
+
 // Every sample frame the file decodes to, as the layer's decoder gives them, in 16 bits.
 std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* channels);
 
@@ -36,15 +44,16 @@ inline double bytes_per_second(int rate, int channels) {
   return 2.0 * rate * channels;
 }
 
-// A session of the audio library on the null output: started before each test, freed after.
+// A session of the audio library, started before each test and freed after: on the clocked null
+// output, or on a stand-in device that mixes only when the test pulls.
 class AudioSession : public ::testing::Test {
  protected:
-  // With `clocked` false, the null output mixes only when a test pulls.
+  // With `clocked` false, the stand-in device.
   explicit AudioSession(bool clocked = true);
   void SetUp() override;
   void TearDown() override;
 
-  // Pulls `frames` stereo frames from the null output without clock.
+  // Pulls `frames` stereo frames from the stand-in device.
   std::vector<std::int16_t> pull(std::size_t frames);
 
   TempDir dir_;

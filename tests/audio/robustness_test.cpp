@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/audio/null_output_tap.h"
 #include "platform/runtime/files.h"
 #include "tests/audio/audio_session.h"
+#include "tests/support/audio_tap.h"
 #include "tests/support/damage.h"
 
 namespace tavu {

@@ -1,0 +1,79 @@
+#include "platform/audio/fallback_output.h"
+
+#include "platform/audio/thread_name.h"
+
+namespace tavu::audio {
+
+namespace {
+
+// How often a running output looks at itself: a device gone is replaced within this.
+constexpr auto kWatchPeriod = std::chrono::milliseconds(100);
+// Between tries to open the device again.
+constexpr auto kRetryPeriod = std::chrono::seconds(3);
+
+}  // namespace
+
+FallbackOutput::FallbackOutput(Mixer& mixer, std::unique_ptr<Output> device, Reopener reopen)
+    : mixer_(mixer), reopen_(std::move(reopen)), null_(mixer), device_(std::move(device)) {
+  thread_ = std::thread([this] { watch(); });
+}
+
+FallbackOutput::~FallbackOutput() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void FallbackOutput::set_running(bool running) {
+  std::lock_guard lock(mutex_);
+  if (running == running_) return;
+  running_ = running;
+  current().set_running(running);
+  wake_.notify_all();
+}
+
+void FallbackOutput::watch() {
+  name_this_thread("tavu-audio-out");
+  std::unique_lock lock(mutex_);
+  while (!quit_) {
+    if (!running_) {
+      wake_.wait(lock, [&] { return quit_ || running_; });
+    } else if (!device_ && reopen_ && Clock::now() >= retry_at_) {
+      try_device(lock);
+    } else if (!wake_.wait_for(lock, kWatchPeriod, [&] { return quit_ || !running_; })) {
+      if (device_ && device_->lost()) {
+        drop_lost_device(lock);
+      } else if (!mixer_.any_playing()) {
+        running_ = false;
+        current().set_running(false);
+      }
+    }
+  }
+}
+
+void FallbackOutput::try_device(std::unique_lock<std::mutex>& lock) {
+  retry_at_ = Clock::now() + kRetryPeriod;
+  lock.unlock();
+  std::unique_ptr<Output> device = reopen_(mixer_);  // SDL may take a while to open a device
+  lock.lock();
+  if (!device) return;
+  device_ = std::move(device);
+  if (running_) {
+    null_.set_running(false);
+    device_->set_running(true);
+  }
+}
+
+void FallbackOutput::drop_lost_device(std::unique_lock<std::mutex>& lock) {
+  std::unique_ptr<Output> lost = std::move(device_);
+  null_.set_running(true);
+  retry_at_ = Clock::now() + kRetryPeriod;
+  lock.unlock();
+  lost.reset();  // closing waits for the device's own thread
+  lock.lock();
+}
+
+}  // namespace tavu::audio

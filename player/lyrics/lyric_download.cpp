@@ -1,0 +1,97 @@
+#include "player/lyrics/lyric_download.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "info/text_conversions.h"
+#include "platform/net/http_get.h"
+#include "platform/net/percent_encode.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/message_box.h"
+#include "player/lyrics/lyric_file.h"
+#include "player/lyrics/text_between.h"
+#include "player/windows/main_window.h"
+
+namespace tavu {
+
+namespace {
+
+// What the service's result page marks a found lyric with, and how it writes the link.
+constexpr std::string_view kFoundMarker = "下载LRC歌词";
+constexpr std::string_view kLinkStart = "{ 'href':'";
+constexpr std::string_view kLinkEnd = "' }";
+
+// The result page of a search, as text. The words come from the song's tags: percent-encoded,
+// they stay one query value whatever they hold.
+std::string search_page(const std::string& root, const std::string& words) {
+  const ByteSet page = http_get(root + "/search/lrc?key=" + percent_encode(words));
+  return utf16_to_local_text(utf8_to_utf16(page));
+}
+
+// The first line of the page that holds the marker as written (the empty text when none does),
+// when the page holds it in any letter case; nothing when the page lacks it.
+std::optional<std::string> marked_line(const std::string& page) {
+  if (text_find(page, kFoundMarker, 1, true) < 0) return std::nullopt;
+  for (const std::string& line : text_split(page, "\r\n")) {
+    if (text_find(line, kFoundMarker) > 0) return line;
+  }
+  return std::string();
+}
+
+// The link comes from a page of the network: it may only name a path on the service's own host,
+// never another host ("//host", "user@host", a scheme) or a malformed request.
+bool is_path_on_root(std::string_view link) {
+  if (!link.starts_with('/') || link.starts_with("//")) return false;
+  if (link.find("://") != std::string_view::npos) return false;
+  for (const char ch : link) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= ' ' || c == 0x7F || c == '@' || c == '\\') return false;
+  }
+  return true;
+}
+
+// Lyric files end their lines in CR LF: a bare LF gets its CR, an existing CR LF is kept.
+ByteSet with_crlf_line_ends(const ByteSet& body) {
+  ByteSet out;
+  out.reserve(body.size() + body.size() / 16);
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\n' && (i == 0 || body[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(body[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string lyrics_search_root() {
+  const char* root = std::getenv("TAVU_LYRICS_SEARCH_ROOT");
+  return root ? root : "";
+}
+
+void download_lyrics(int row) {
+  const MainWindow* m = main_window();
+  const std::string root = lyrics_search_root();
+  if (!m || root.empty()) return;
+  const ui::SuperlistboxEx& list = *m->超级列表框EX1;
+  const std::string path = list.cell_text(row, 2);
+  if (path.empty()) return;  // no such row: no song to search for
+  const std::string title = list.cell_text(row, 3);
+  const std::string artist = list.cell_text(row, 4);
+  const std::string album = list.cell_text(row, 5);
+
+  std::optional<std::string> line =
+      marked_line(search_page(root, title + " " + artist + " " + album));
+  if (!line) line = marked_line(search_page(root, title + " " + artist));
+  if (!line || line->empty()) return;
+  const std::string link = text_between(kLinkStart, kLinkEnd, *line);
+  if (!is_path_on_root(link)) return;
+
+  const ByteSet body = http_get(root + link);
+  if (body.empty()) return;
+  if (!file_save(lyric_file_name(path), with_crlf_line_ends(body))) return;
+  ui::message_box("已成功下载歌词文件:\r\n" + path, "提示");
+}
+
+}  // namespace tavu

@@ -1,0 +1,45 @@
+// A fresh main window for the lyric tests: the lyric timer bound, the current song's state reset,
+// the tick count driven by hand and the message box answered by the test. The current folder is a
+// fresh one too: a song without a path has the lyric file "lrc" there.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "player/windows/main_window.h"
+#include "tests/support/temp_file.h"
+
+namespace tavu::test {
+
+struct ShownMessage {
+  std::string text;
+  std::string title;
+};
+
+class LyricWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  MainWindow& window() { return *main_window(); }
+  // Appends a playlist row with the song's path, title, artist and album; returns its number.
+  int add_song(const std::string& path, const std::string& title = {},
+               const std::string& artist = {}, const std::string& album = {});
+  // Makes `row` the current song, started now as the player starts one.
+  void start_song(int row);
+  // Sets the tick count `ms` after the start of the current song and lets the lyric timer tick.
+  void tick_at(std::int64_t ms);
+  std::string current_line() { return window().标签EX6->caption(); }
+  std::string next_line() { return window().标签EX7->caption(); }
+
+  std::filesystem::path previous_folder_;
+  TempDir current_folder_;
+  std::uint32_t now_ = 0;
+  std::vector<ShownMessage> messages_;
+};
+
+}  // namespace tavu::test

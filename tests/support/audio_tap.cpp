@@ -1,0 +1,76 @@
+#include "tests/support/audio_tap.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "platform/audio/sdl_output.h"
+#include "platform/audio/sound_device.h"
+
+namespace tavu::audio {
+
+namespace {
+
+std::mutex tap_mutex;
+PulledDevice* open_pulled_device = nullptr;
+std::atomic<bool> real_device_opened{false};
+
+}  // namespace
+
+PulledDevice::~PulledDevice() {
+  std::lock_guard lock(tap_mutex);
+  if (open_pulled_device == this) open_pulled_device = nullptr;
+}
+
+void PulledDevice::set_running(bool running) {
+  running_ = running;
+  ++commands_;
+}
+
+void use_pulled_device(bool pulled) {
+  if (pulled) {
+    set_device_opener([](int, Mixer& mixer) {
+      auto device = std::make_unique<PulledDevice>(mixer);
+      std::lock_guard lock(tap_mutex);
+      open_pulled_device = device.get();
+      return device;
+    });
+    return;
+  }
+  real_device_opened = false;
+  set_device_opener([](int device, Mixer& mixer) {
+    std::unique_ptr<Output> opened = SdlOutput::open(device, mixer);
+    if (opened) real_device_opened = true;
+    return opened;
+  });
+}
+
+PulledDevice* pulled_device() {
+  std::lock_guard lock(tap_mutex);
+  return open_pulled_device;
+}
+
+bool pull_mixed(std::int16_t* out, std::size_t frames, bool wait) {
+  std::lock_guard lock(tap_mutex);
+  if (open_pulled_device == nullptr) return false;
+  open_pulled_device->pull(out, frames, wait);
+  return true;
+}
+
+bool sound_device_opened() {
+  return real_device_opened;
+}
+
+std::size_t live_streams() {
+  std::size_t count = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "tavu-decode") ++count;
+  }
+  return count;
+}
+
+}  // namespace tavu::audio

@@ -1,0 +1,55 @@
+// For tests and benchmarks of the audio library: a stand-in for the sound device that mixes only
+// when asked and can be made to go away, and a count of the library's streams.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/audio/mixer.h"
+#include "platform/audio/output.h"
+
+namespace tavu::audio {
+
+// A sound device that mixes only when pulled, as fast as the decoders go, and tells what the
+// library made of it.
+class PulledDevice : public Output {
+ public:
+  explicit PulledDevice(Mixer& mixer) : mixer_(mixer) {}
+  ~PulledDevice() override;
+
+  void set_running(bool running) override;
+  bool lost() const override { return lost_; }
+
+  // Mixes `frames` stereo frames now: with `wait`, waiting for the decoders; else, as a device
+  // does, with silence for what they have not decoded yet.
+  void pull(std::int16_t* out, std::size_t frames, bool wait = true) {
+    mixer_.mix(out, frames, wait);
+  }
+  bool running() const { return running_; }
+  // How often the library started or stopped it.
+  int commands() const { return commands_; }
+  // From now on it reports itself gone, as SDL does for an unplugged device.
+  void lose() { lost_ = true; }
+
+ private:
+  Mixer& mixer_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> lost_{false};
+  std::atomic<int> commands_{0};
+};
+
+// From the next device opened on: with `pulled`, devices are PulledDevices; otherwise the
+// library's own (SDL2: the tests' dummy driver opens none, so the clocked null output plays).
+void use_pulled_device(bool pulled);
+// The PulledDevice the library has open, or nullptr.
+PulledDevice* pulled_device();
+// Mixes `frames` stereo frames on the PulledDevice (see PulledDevice::pull); false when none is
+// open.
+bool pull_mixed(std::int16_t* out, std::size_t frames, bool wait = true);
+// Whether the library opened a real sound device since use_pulled_device(false).
+bool sound_device_opened();
+// Streams alive in the process: their decode threads.
+std::size_t live_streams();
+
+}  // namespace tavu::audio
