@@ -53,10 +53,7 @@ void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& option
 
   read_mpeg_header(path, info);
   if (info.duration.empty() || info.duration == "00:00") {
-    auto& media = 媒体播放1();
-    media.media_open(path);
-    info.duration = format_duration(media.media_length_seconds());
-    media.media_close();
+    info.duration = format_duration(media_length_seconds(path));
   }
 }
 

@@ -1,4 +1,4 @@
-// The system mixer: the master volume of the sound card's output line.
+// The system mixer: the master volume of the sound card's output line. Used from the UI thread.
 #pragma once
 
 #include <memory>
@@ -8,8 +8,8 @@ namespace tavu {
 class SystemMixer {
  public:
   virtual ~SystemMixer() = default;
-  // Selects the output line of the first sound card with a volume control; whether one was found.
-  // The argument names the kind of line (4: the speakers), as the player passes it.
+  // Selects the output line of the default sound card, with its volume control; whether one was
+  // found. The argument names the kind of line (4: the speakers, the only kind there is).
   virtual bool mixer_select_line(int line_kind) = 0;
   // The largest volume of the selected line's control (not its current level); 0 without one.
   virtual int mixer_volume_maximum() = 0;

@@ -1,0 +1,136 @@
+#include "platform/runtime/small_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+namespace tavu {
+
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting a failed close (a write-back error).
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+enum class Loaded { ok, missing, unusable };
+
+Loaded load(const std::string& path, std::int64_t max_bytes, std::string& out, mode_t& mode) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return errno == ENOENT ? Loaded::missing : Loaded::unusable;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_bytes) {
+    return Loaded::unusable;
+  }
+  mode = st.st_mode & 07777;
+  out.clear();
+  char block[16384];
+  for (;;) {
+    ssize_t got = ::read(fd.get(), block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Loaded::unusable;
+    if (got == 0) return Loaded::ok;
+    // The file may have grown since fstat.
+    if (static_cast<std::int64_t>(out.size()) + got > max_bytes) return Loaded::unusable;
+    out.append(block, static_cast<std::size_t>(got));
+  }
+}
+
+bool write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// The file a path names, through any symbolic links, so that a link into another folder (a
+// dotfiles checkout) stays a link.
+std::filesystem::path link_target(const std::string& path) {
+  char resolved[PATH_MAX];
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      ::realpath(path.c_str(), resolved) != nullptr) {
+    return resolved;
+  }
+  return path;
+}
+
+// Writes `text` to a new file in `folder` and renames it over `target`.
+bool replace(const std::filesystem::path& target, int folder, const std::string& text,
+             mode_t mode) {
+  std::string temp =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  bool written = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), text) &&
+                 ::fsync(fd.get()) == 0 && fd.close() &&
+                 ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!written) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  ::fsync(folder);  // makes the rename itself durable; the file is whole either way
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> small_file_load(const std::string& path, std::int64_t max_bytes) {
+  std::string text;
+  mode_t mode = 0;
+  if (load(path, max_bytes, text, mode) != Loaded::ok) return std::nullopt;
+  return text;
+}
+
+bool small_file_update(const std::string& path, std::int64_t max_bytes,
+                       const std::function<bool(std::string&)>& edit) {
+  std::filesystem::path target = link_target(path);
+  if (target.filename().empty()) return false;
+  if (target.parent_path().empty()) target = "." / target;
+  Fd folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return false;
+  // Best effort: some network file systems refuse the lock, and an update is still whole then.
+  while (::flock(folder.get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
+
+  std::string text;
+  mode_t mode = S_IRUSR | S_IWUSR;  // a new settings file is the user's own
+  switch (load(target.string(), max_bytes, text, mode)) {
+    case Loaded::unusable:
+      return false;
+    case Loaded::missing:
+      text.clear();
+      break;
+    case Loaded::ok:
+      break;
+  }
+  return edit(text) && replace(target, folder.get(), text, mode);
+}
+
+}  // namespace tavu

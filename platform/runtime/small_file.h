@@ -1,0 +1,26 @@
+// Small text files read whole and replaced whole. A replacement goes to a file beside the old
+// one, reaches the disk, and is renamed over it: a crash or a kill leaves the old file or the new
+// one, never a torn or empty one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tavu {
+
+// The whole of a regular file of at most `max_bytes`; nothing for a missing file, a larger one
+// or anything that is not a regular file (a FIFO or a device is never waited on).
+std::optional<std::string> small_file_load(const std::string& path, std::int64_t max_bytes);
+
+// Loads `path` (empty when it is missing), lets `edit` change the text and replaces the file
+// with the result. Updates of the same folder are serialised across processes by a lock on the
+// folder, so two programs updating one file never lose each other's change. A symbolic link is
+// followed: its target is replaced and the link stays. False, with the file as it was, when the
+// file cannot be loaded, `edit` returns false, or any step of the write fails. The folder must
+// exist.
+bool small_file_update(const std::string& path, std::int64_t max_bytes,
+                       const std::function<bool(std::string&)>& edit);
+
+}  // namespace tavu
