@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes, as a file, to the song information readers. Built with libFuzzer (clang)
-// once per target; see fuzz/CMakeLists.txt. TAVU_FUZZ_TARGET names the target:
+// once per target (how to build and run them: the README). TAVU_FUZZ_TARGET names the target:
 //   song_info  read_song_info as the player calls it: the input's last byte chooses the file's
 //              extension, the bytes before it are the file, so the dispatch and the MP3 chain run;
 //   ape, asf, flac, id3v1, id3v2, mpeg, ogg  one reader on the whole input.
