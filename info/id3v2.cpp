@@ -96,8 +96,9 @@ void skip_extended_header(Id3v2Source& tag, int major_version) {
   } else {
     length = 4 + bytes_read_value_be(size_bytes, 4);
   }
-  constexpr std::int64_t kShortestExtendedHeader = 10;  // size, flags and padding size or CRC
-  if (length >= (major_version == 4 ? 6 : kShortestExtendedHeader) && length <= tag.left()) {
+  // The shortest holds its size, its flags and (version 3) the padding size.
+  std::int64_t shortest = major_version == 4 ? 6 : 10;
+  if (length >= shortest && length <= tag.left()) {
     tag.skip(length);
   }
 }
