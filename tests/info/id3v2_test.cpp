@@ -472,7 +472,16 @@ TEST_F(Id3v2, DamagedTagsReadSafely) {
       ByteBuilder()
           .bytes(id3v2_frame(2, "TT2", local_text_payload("Title")))
           .bytes(id3v2_frame(2, "PIC", ByteBuilder().u8(0).text("PNG").u8(3).u8(0).zeros(30)));
-  for (const ByteSet& fixture : {id3v2_tag(3, v3), id3v2_tag(4, v4, 0x40), id3v2_tag(2, v2)}) {
+  // Unsynchronised: the whole tag, and version 4 frames one by one with a data length indicator.
+  ByteSet v4_frames =
+      ByteBuilder()
+          .bytes(id3v2_frame(4, "TIT2",
+                             ByteBuilder().synchsafe32(13).bytes(unsynchronised(
+                                 ByteBuilder().u8(1).bytes({0xFF, 0xFE}).utf16le(u"Title"))),
+                             0x0003))
+          .bytes(id3v2_frame(4, "APIC", unsynchronised(apic), 0x0002));
+  for (const ByteSet& fixture : {id3v2_tag(3, v3), id3v2_tag(4, v4, 0x40), id3v2_tag(2, v2),
+                                 id3v2_tag(3, unsynchronised(v3), 0x80), id3v2_tag(4, v4_frames)}) {
     for (const ByteSet& variant : test::damaged_variants(fixture)) {
       SongInfo info;
       read(variant, info);

@@ -67,6 +67,23 @@ ByteSet final_page(std::uint64_t granule, std::uint8_t type = kEndOfStream) {
   return page(type, granule, 9, ByteSet(10, 0x55));
 }
 
+// A stream of ten seconds whose comment packet runs over three pages of 1020 bytes (or fewer, on
+// the last), `between` lying after the first of them.
+ByteSet spread_comments(const ByteSet& comments, const ByteSet& between = {}) {
+  ByteSet packet = comment_packet(comments);
+  constexpr std::size_t kPage = 4 * 255;
+  auto piece = [&](std::size_t from, std::size_t n) {
+    return bytes_middle_part(packet, from + 1, n);
+  };
+  return ByteBuilder()
+      .bytes(page(kBeginningOfStream, 0, 0, identification(2, 44100)))
+      .bytes(page(0, 0, 1, piece(0, kPage), true))
+      .bytes(between)
+      .bytes(page(kContinued, 0, 2, piece(kPage, kPage), true))
+      .bytes(page(kContinued, 0, 3, piece(2 * kPage, packet.size())))
+      .bytes(final_page(441000));
+}
+
 class OggVorbisReader : public ::testing::Test {
  protected:
   test::ReadResult read_path(const std::string& path) {
@@ -205,31 +222,15 @@ TEST_F(OggVorbisReader, CommentPacketRunningOverSeveralPages) {
   // A cover picture before the tags makes the comment packet longer than a page: the comments
   // after each page boundary are read across the next page's header.
   std::string picture = "METADATA_BLOCK_PICTURE=" + std::string(2000, 'P');
-  ByteSet packet = comment_packet(
-      vorbis_comments("v", {"TITLE=t", picture, "ARTIST=a", std::string_view(picture), "ALBUM=b"}));
-  auto piece = [&](std::size_t from, std::size_t n) {
-    return bytes_middle_part(packet, from + 1, n);
-  };
-  constexpr std::size_t kPage = 4 * 255;
-  ASSERT_GT(packet.size(), 3 * kPage);
-  ByteSet identification_page = page(kBeginningOfStream, 0, 0, identification(2, 44100));
-  auto pages = [&](const ByteSet& between) {
-    return ByteBuilder()
-        .bytes(identification_page)
-        .bytes(page(0, 0, 1, piece(0, kPage), true))
-        .bytes(between)
-        .bytes(page(kContinued, 0, 2, piece(kPage, kPage), true))
-        .bytes(page(kContinued, 0, 3, piece(2 * kPage, packet.size())))
-        .bytes(final_page(441000))
-        .build();
-  };
+  ByteSet comments =
+      vorbis_comments("v", {"TITLE=t", picture, "ARTIST=a", std::string_view(picture), "ALBUM=b"});
   struct Case {
     const char* name;
     ByteSet file;
   } cases[] = {
-      {"pages in a row", pages({})},
+      {"pages in a row", spread_comments(comments)},
       {"a page of another stream in between",
-       pages(page(kBeginningOfStream, 0, 0, ByteSet(100, 'X'), false, 0x9999))},
+       spread_comments(comments, page(kBeginningOfStream, 0, 0, ByteSet(100, 'X'), false, 0x9999))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,6 +292,9 @@ TEST_F(OggVorbisReader, SurvivesDamagedFiles) {
           .bytes(head(2, 44100, vorbis_comments("vendor", {"TITLE=t", "ARTIST=a"})))
           .bytes(page(0, 4410, 2, ByteSet(300, 0x11)))
           .bytes(final_page(441000)));
+  test::read_damaged_variants(
+      read_ogg_vorbis_info, dir_, "damaged.ogg",
+      spread_comments(vorbis_comments("v", {"TITLE=t", std::string(2500, 'P'), "ARTIST=a"})));
 }
 
 TEST_F(OggVorbisReader, FileFromTheReferenceEncoder) {

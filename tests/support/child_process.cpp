@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace tavu::test {
 
 bool passes_in_child_within(int seconds, const std::function<bool()>& body) {
@@ -13,9 +15,11 @@ bool passes_in_child_within(int seconds, const std::function<bool()>& body) {
     ::_exit(body() ? 0 : 1);
   }
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace tavu::test
