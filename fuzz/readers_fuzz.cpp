@@ -34,18 +34,15 @@ struct Target {
 };
 
 constexpr Target kTargets[] = {
-    {"song_info", nullptr},
-    {"ape", tavu::read_ape_info},
-    {"asf", tavu::read_asf_info},
-    {"flac", tavu::read_flac_info},
-    {"id3v1", tavu::read_id3v1_tag},
-    {"id3v2", tavu::read_id3v2_tag},
-    {"mpeg", tavu::read_mpeg_header},
-    {"ogg", tavu::read_ogg_vorbis_info},
+    {"song_info", nullptr},           {"ape", tavu::read_ape_info},
+    {"asf", tavu::read_asf_info},     {"flac", tavu::read_flac_info},
+    {"id3v1", tavu::read_id3v1_tag},  {"id3v2", tavu::read_id3v2_tag},
+    {"mpeg", tavu::read_mpeg_header}, {"ogg", tavu::read_ogg_vorbis_info},
 };
 
 // The five the player reads, one in other letter case, and one it does not.
-constexpr std::string_view kExtensions[] = {".mp3", ".ape", ".flac", ".ogg", ".wma", ".FLAC", ".txt"};
+constexpr std::string_view kExtensions[] = {".mp3", ".ape",  ".flac", ".ogg",
+                                            ".wma", ".FLAC", ".txt"};
 
 const Target* g_target = nullptr;
 int g_fd = -1;                  // one in-memory file for the whole run; each input replaces it
