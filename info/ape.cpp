@@ -5,9 +5,8 @@
 
 #include "info/id3v1.h"
 #include "info/id3v2.h"
+#include "info/reader_file.h"
 #include "info/text_conversions.h"
-#include "platform/runtime/files.h"
-#include "platform/runtime/numbered_file.h"
 #include "platform/runtime/text.h"
 
 namespace tavu {
@@ -113,8 +112,7 @@ void read_items(const ByteSet& area, SongInfo& info) {
     if (hit < 0) continue;
     ByteSet value = bytes_middle_part(area, hit + static_cast<std::int64_t>(key.size()),
                                       value_size_before(area, hit));
-    info.*item.member =
-        item.utf8 ? utf16_to_local_text(utf8_to_utf16(value)) : value_to_text(value);
+    info.*item.member = item.utf8 ? utf8_to_local_text(as_text_view(value)) : value_to_text(value);
   }
 
   // "Cover Art (Front)" and its kin: the value is a file name, a zero byte, then the picture,
@@ -131,12 +129,14 @@ void read_items(const ByteSet& area, SongInfo& info) {
 }  // namespace
 
 bool read_ape_info(const std::string& path, SongInfo& info) {
-  if (!path_exists(path)) return false;
+  return read_clearing(path, info, read_ape_info);
+}
+
+bool read_ape_info(NumberedFile& file, SongInfo& info) {
   clear_song_info(info);
-  std::int64_t trailer = id3v1_tag_size(path);
-  std::int64_t start = id3v2_tag_size(path);
-  NumberedFile file(path);
   if (!file.is_open()) return false;
+  std::int64_t trailer = id3v1_tag_size(file);
+  std::int64_t start = id3v2_tag_size(file);
 
   ApeHeader header;
   if (read_header(file, start, header)) write_header(header, info);

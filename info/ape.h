@@ -5,6 +5,7 @@
 #include <string>
 
 #include "info/song_info.h"
+#include "platform/runtime/numbered_file.h"
 
 namespace tavu {
 
@@ -13,5 +14,7 @@ namespace tavu {
 // tag. True when the tag's footer was found; false, with `info` untouched, when the path names
 // nothing, and false with `info` emptied when the file cannot be opened.
 bool read_ape_info(const std::string& path, SongInfo& info);
+// The same on an open file; `info` is emptied whether or not the file is open.
+bool read_ape_info(NumberedFile& file, SongInfo& info);
 
 }  // namespace tavu

@@ -7,10 +7,9 @@
 #include <iterator>
 #include <vector>
 
+#include "info/reader_file.h"
 #include "info/reader_tables.h"
 #include "info/text_conversions.h"
-#include "platform/runtime/files.h"
-#include "platform/runtime/numbered_file.h"
 #include "platform/runtime/text.h"
 
 namespace tavu {
@@ -216,13 +215,9 @@ constexpr ObjectKind kObjectKinds[] = {
     {kFileProperties, read_file_properties},
 };
 
-}  // namespace
-
-bool read_asf_info(const std::string& path, SongInfo& info) {
-  if (!path_exists(path)) return false;
+bool read_asf_file(NumberedFile& file, SongInfo& info) {
   clear_song_info(info);
-  NumberedFile file(path);
-  if (!file.is_open() || file.read(16) != g_asf_guids[kHeaderObject]) return false;
+  if (file.read(16) != g_asf_guids[kHeaderObject]) return false;
 
   // The Header Object's size (not needed), its object count and two reserved bytes.
   ByteSet header = file.read(14);
@@ -252,6 +247,12 @@ bool read_asf_info(const std::string& path, SongInfo& info) {
   }
   describe_from_stream(audio, info);
   return true;
+}
+
+}  // namespace
+
+bool read_asf_info(const std::string& path, SongInfo& info) {
+  return read_clearing(path, info, read_asf_file);
 }
 
 }  // namespace tavu

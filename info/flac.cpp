@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "info/id3v2.h"
+#include "info/reader_file.h"
 #include "info/vorbis_comment.h"
-#include "platform/runtime/files.h"
-#include "platform/runtime/numbered_file.h"
 #include "platform/runtime/text.h"
 
 namespace tavu {
@@ -53,13 +53,11 @@ void read_stream_info(NumberedFile& file, std::int64_t length, SongInfo& info) {
   file.seek(SeekBase::start, data_start + length);
 }
 
-}  // namespace
-
-bool read_flac_info(const std::string& path, SongInfo& info) {
-  if (!path_exists(path)) return false;
+bool read_flac_file(NumberedFile& file, SongInfo& info) {
   clear_song_info(info);
-  NumberedFile file(path);
-  if (!file.is_open() || file.read(4) != to_bytes("fLaC")) return false;
+  // Some taggers put an ID3v2 tag in front of the marker; decoders step over it.
+  file.seek(SeekBase::start, id3v2_tag_extent(file));
+  if (file.read(4) != to_bytes("fLaC")) return false;
 
   while (!file.at_end()) {
     ByteSet header = file.read(4);  // bytes past the end count as 0
@@ -83,6 +81,12 @@ bool read_flac_info(const std::string& path, SongInfo& info) {
     if (flags & kLastBlock) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool read_flac_info(const std::string& path, SongInfo& info) {
+  return read_clearing(path, info, read_flac_file);
 }
 
 }  // namespace tavu

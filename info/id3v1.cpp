@@ -25,8 +25,7 @@ constexpr std::int64_t kTrackAt = 127;
 constexpr std::int64_t kGenreAt = 128;
 
 // The last 128 bytes when they start with "TAG", else nothing. A file shorter than a tag has none.
-ByteSet read_tag(const std::string& path) {
-  NumberedFile file(path);
+ByteSet read_tag(NumberedFile& file) {
   if (!file.seek(SeekBase::end, -kTagSize)) return {};
   ByteSet tag = file.read(kTagSize);
   return bytes_left_part(tag, 3) == to_bytes("TAG") ? tag : ByteSet{};
@@ -35,11 +34,21 @@ ByteSet read_tag(const std::string& path) {
 }  // namespace
 
 std::int64_t id3v1_tag_size(const std::string& path) {
-  return read_tag(path).empty() ? 0 : kTagSize;
+  NumberedFile file(path);
+  return id3v1_tag_size(file);
+}
+
+std::int64_t id3v1_tag_size(NumberedFile& file) {
+  return read_tag(file).empty() ? 0 : kTagSize;
 }
 
 bool read_id3v1_tag(const std::string& path, SongInfo& info) {
-  ByteSet tag = read_tag(path);
+  NumberedFile file(path);
+  return read_id3v1_tag(file, info);
+}
+
+bool read_id3v1_tag(NumberedFile& file, SongInfo& info) {
+  ByteSet tag = read_tag(file);
   if (tag.empty()) return false;
   for (const auto& field : kTextFields) {
     info.*field.member =

@@ -1,20 +1,20 @@
 #include "info/id3v2.h"
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
 #include <string_view>
 
-#include "info/text_conversions.h"
-#include "platform/runtime/numbered_file.h"
-#include "platform/runtime/text.h"
+#include "info/id3v2_source.h"
 
 namespace tavu {
 
 namespace {
 
-enum Encoding : std::uint8_t { kLocal = 0, kUtf16Bom = 1, kUtf16Be = 2, kUtf8 = 3 };
-
-constexpr std::uint8_t kExtendedHeaderFlag = 0x40;
+constexpr std::uint8_t kUnsynchronisationFlag = 0x80;  // in the tag header
+constexpr std::uint8_t kExtendedHeaderFlag = 0x40;     // in the tag header, from version 3
+constexpr std::uint8_t kFooterFlag = 0x10;             // in the tag header, version 4
+constexpr std::uint8_t kFrameUnsynchronised = 0x02;    // in a version 4 frame's format flags
+constexpr std::uint8_t kFrameDataLength = 0x01;        // ditto: a 4-byte length leads the payload
 
 struct TagHeader {
   int major_version = 0;
@@ -25,6 +25,7 @@ struct TagHeader {
 // Reads the 10-byte header at the file's start; false when the file does not begin with "ID3".
 // Bytes missing from a short file count as 0.
 bool read_tag_header(NumberedFile& file, TagHeader& header) {
+  file.seek(SeekBase::start, 0);
   ByteSet bytes = file.read(10);
   if (bytes_left_part(bytes, 3) != to_bytes("ID3")) return false;
   header.major_version = static_cast<int>(bytes_read_value(bytes, 1, 4));
@@ -39,7 +40,7 @@ struct FrameLayout {
   int id_width;
   int size_width;
   int flags_width;
-  bool synchsafe_size;
+  bool version4;
 };
 constexpr FrameLayout kVersion2Layout{3, 3, 0, false};
 constexpr FrameLayout kVersion3Layout{4, 4, 2, false};
@@ -50,22 +51,56 @@ const FrameLayout& layout_for(int major_version) {
   return major_version == 4 ? kVersion4Layout : kVersion3Layout;
 }
 
-std::int64_t frame_size(const ByteSet& header, const FrameLayout& layout) {
-  std::int64_t at = layout.id_width + 1;
-  if (layout.synchsafe_size) return bytes_read_synchsafe(header, at);
-  std::int64_t size = bytes_read_value_be(header, layout.size_width, at);
+bool is_frame_id_character(std::uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether a frame of `size` bytes ends where a tag can go on: at the tag's end, at padding or at
+// the next frame's id.
+bool ends_on_a_boundary(Id3v2Source& tag, std::int64_t size) {
+  if (size < 0 || size > tag.left()) return false;
+  if (size == tag.left()) return true;
+  ByteSet next = tag.peek(size, 4);
+  if (!next.empty() && next[0] == 0) return true;
+  return next.size() == 4 && std::all_of(next.begin(), next.end(), is_frame_id_character);
+}
+
+// A version 4 size is synchsafe, but some taggers write the plain number of version 3. The two
+// differ only from 128 bytes on; the plain one is taken when only it ends on a boundary.
+std::int64_t version4_frame_size(Id3v2Source& tag, const ByteSet& header) {
+  std::int64_t synchsafe = bytes_read_synchsafe(header, 5);
+  std::int64_t plain = static_cast<std::int32_t>(bytes_read_value_be(header, 4, 5));
+  if (plain == synchsafe || ends_on_a_boundary(tag, synchsafe) || !ends_on_a_boundary(tag, plain))
+    return synchsafe;
+  return plain;
+}
+
+std::int64_t frame_size(Id3v2Source& tag, const ByteSet& header, const FrameLayout& layout) {
+  if (layout.version4) return version4_frame_size(tag, header);
+  std::int64_t size = bytes_read_value_be(header, layout.size_width, layout.id_width + 1);
   // A 32-bit size is signed: one with its top bit set reads nothing.
   return layout.size_width == 4 ? static_cast<std::int32_t>(size) : size;
 }
 
 // Version 3 gives the extended header's size without its own 4 bytes, version 4 as a synchsafe
-// number with them.
-void skip_extended_header(NumberedFile& file, int major_version) {
-  ByteSet size_bytes = file.read(4);
-  std::int64_t rest = major_version == 4
-                          ? std::max<std::int64_t>(bytes_read_synchsafe(size_bytes) - 4, 0)
-                          : bytes_read_value_be(size_bytes, 4);
-  file.seek(SeekBase::current, rest);
+// number with them. Some taggers set the flag without writing the header: a size that cannot be
+// one, or that does not fit the tag, means the frames start right here.
+void skip_extended_header(Id3v2Source& tag, int major_version) {
+  ByteSet size_bytes = tag.peek(0, 4);
+  if (size_bytes.size() < 4) return;
+  std::int64_t length;
+  if (major_version == 4) {
+    bool synchsafe =
+        std::none_of(size_bytes.begin(), size_bytes.end(), [](std::uint8_t b) { return b & 0x80; });
+    length = synchsafe ? bytes_read_synchsafe(size_bytes) : 0;
+  } else {
+    length = 4 + bytes_read_value_be(size_bytes, 4);
+  }
+  // The shortest holds its size, its flags and (version 3) the padding size.
+  std::int64_t shortest = major_version == 4 ? 6 : 10;
+  if (length >= shortest && length <= tag.left()) {
+    tag.skip(length);
+  }
 }
 
 struct TextFrame {
@@ -83,148 +118,133 @@ constexpr TextFrame kTextFrames[] = {
     {"TCON", "TCO", &SongInfo::genre, false},     {"USLT", "ULT", &SongInfo::lyrics, true},
 };
 
-bool is_utf16(std::uint8_t encoding) {
-  return encoding == kUtf16Bom || encoding == kUtf16Be;
-}
-
-// Index just past the terminator of a text that starts at `from`: a zero unit, two bytes aligned
-// to the text's start, in UTF-16, else a zero byte. The payload's size when there is none.
-std::size_t after_terminator(const ByteSet& payload, std::size_t from, std::uint8_t encoding) {
-  if (is_utf16(encoding)) {
-    for (std::size_t i = from; i + 1 < payload.size(); i += 2) {
-      if (payload[i] == 0 && payload[i + 1] == 0) return i + 2;
-    }
-    return payload.size();
+// Where the picture data of an APIC or PIC payload begins: after the encoding, the MIME type and
+// its zero byte (PIC: a 3-byte image format), the picture type and the terminated description.
+// None when the payload ends first.
+std::optional<std::size_t> picture_data_at(const ByteSet& payload, bool version2) {
+  if (payload.empty()) return std::nullopt;
+  std::size_t description_at = 5;
+  if (!version2) {
+    auto mime_end = std::find(payload.begin() + 1, payload.end(), 0);
+    if (mime_end == payload.end()) return std::nullopt;
+    description_at = static_cast<std::size_t>(mime_end - payload.begin()) + 2;
   }
-  auto zero = std::find(payload.begin() + std::min(from, payload.size()), payload.end(), 0);
-  return zero == payload.end() ? payload.size()
-                               : static_cast<std::size_t>(zero - payload.begin()) + 1;
+  if (description_at > payload.size()) return std::nullopt;
+  return id3v2_text_end(payload, description_at, payload[0]);
 }
 
-ByteSet tail_from(const ByteSet& payload, std::size_t from) {
-  return from >= payload.size() ? ByteSet{} : ByteSet(payload.begin() + from, payload.end());
-}
-
-// Local text with every zero byte left out, so several terminated values run together.
-std::string decode_local(const ByteSet& text) {
-  std::string kept;
-  std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [](char c) { return c != 0; });
-  return local_text_from_bytes(kept);
-}
-
-// UTF-16 in the byte order of its byte-order mark (encoding 2 without one: big-endian). Zero
-// units, which separate values, and byte-order marks are left out; a mark of the other order
-// inside the text switches the order from there on.
-std::string decode_utf16(const ByteSet& text, std::uint8_t encoding) {
-  auto first = std::find_if(text.begin(), text.end(), [](std::uint8_t b) { return b != 0; });
-  bool big_endian;
-  std::size_t from;
-  if (text.end() - first >= 2 && first[0] == 0xFF && first[1] == 0xFE) {
-    big_endian = false, from = static_cast<std::size_t>(first - text.begin()) + 2;
-  } else if (text.end() - first >= 2 && first[0] == 0xFE && first[1] == 0xFF) {
-    big_endian = true, from = static_cast<std::size_t>(first - text.begin()) + 2;
-  } else if (encoding == kUtf16Be) {
-    big_endian = true, from = 0;
-  } else {
-    return {};
+// Reads the fields before the picture data first, then the data straight into `picture`.
+void read_picture(Id3v2Source& tag, std::int64_t size, bool version2, ByteSet& picture) {
+  constexpr std::int64_t kFieldsRead = 256;  // MIME type, picture type and a short description
+  ByteSet head = tag.read(std::min(size, kFieldsRead));
+  auto data_at = picture_data_at(head, version2);
+  if (!data_at && static_cast<std::int64_t>(head.size()) < size) {
+    tag.read_append(head, size - static_cast<std::int64_t>(head.size()));
+    data_at = picture_data_at(head, version2);
   }
-  ByteSet little_endian;
-  for (std::size_t i = from; i + 1 < text.size(); i += 2) {
-    std::uint8_t low = big_endian ? text[i + 1] : text[i];
-    std::uint8_t high = big_endian ? text[i] : text[i + 1];
-    if (low == 0 && high == 0) continue;
-    if (low == 0xFF && high == 0xFE) continue;
-    if (low == 0xFE && high == 0xFF) {
-      big_endian = !big_endian;
-      continue;
-    }
-    little_endian.push_back(low);
-    little_endian.push_back(high);
+  if (!data_at) {
+    picture.clear();
+    return;
   }
-  return utf16_to_local_text(little_endian);
+  std::int64_t rest = size - static_cast<std::int64_t>(head.size());
+  picture.assign(head.begin() + static_cast<std::ptrdiff_t>(*data_at), head.end());
+  tag.read_append(picture, rest);
 }
 
-// The picture data of an APIC or PIC payload: what follows the description's terminator.
-// `description_at` is where the description starts.
-ByteSet picture_data(const ByteSet& payload, std::size_t description_at) {
-  if (payload.empty() || description_at > payload.size()) return {};
-  std::size_t data_at = after_terminator(payload, description_at, payload[0]);
-  return tail_from(payload, data_at);
-}
+// What the walk carries from one frame to the next.
+struct Walk {
+  const FrameLayout& layout;
+  std::optional<std::string> recording_time;  // version 4: TDRC
+  bool year_written = false;
+};
 
-// APIC: encoding, MIME type and its zero byte, picture type, description, data.
-ByteSet apic_picture(const ByteSet& payload) {
-  auto mime_end =
-      std::find(payload.begin() + std::min<std::size_t>(1, payload.size()), payload.end(), 0);
-  if (mime_end == payload.end()) return {};
-  return picture_data(payload, static_cast<std::size_t>(mime_end - payload.begin()) + 2);
-}
-
-// PIC: encoding, 3-byte image format, picture type, description, data.
-ByteSet pic_picture(const ByteSet& payload) {
-  return picture_data(payload, 5);
-}
-
-void read_frame(NumberedFile& file, const FrameLayout& layout, SongInfo& info) {
-  ByteSet header = file.read(layout.id_width + layout.size_width + layout.flags_width);
-  std::string_view id = as_text_view(header).substr(0, layout.id_width);
-  id = id.substr(0, id.find('\0'));
-  std::int64_t size = frame_size(header, layout);
-  if (size <= 0) return;
-  bool version2 = layout.id_width == 3;
-
+void read_payload(Id3v2Source& tag, std::string_view id, std::int64_t size, Walk& walk,
+                  SongInfo& info) {
+  bool version2 = walk.layout.id_width == 3;
   for (const auto& frame : kTextFrames) {
     if (id == (version2 ? frame.id_version2 : frame.id)) {
-      info.*frame.member = decode_id3v2_text(file.read(size), frame.described);
+      info.*frame.member = decode_id3v2_text(tag.read(size), frame.described);
+      walk.year_written |= frame.member == &SongInfo::year;
       return;
     }
   }
-  if (id == (version2 ? "PIC" : "APIC")) {
-    ByteSet payload = file.read(size);
-    info.picture = version2 ? pic_picture(payload) : apic_picture(payload);
+  if (walk.layout.version4 && id == "TDRC") {
+    walk.recording_time = decode_id3v2_text(tag.read(size));
+  } else if (id == (version2 ? "PIC" : "APIC")) {
+    read_picture(tag, size, version2, info.picture);
+  } else {
+    tag.skip(size);
+  }
+}
+
+void read_frame(Id3v2Source& tag, Walk& walk, SongInfo& info) {
+  const FrameLayout& layout = walk.layout;
+  ByteSet header = tag.read(layout.id_width + layout.size_width + layout.flags_width);
+  std::string_view id = as_text_view(header).substr(0, layout.id_width);
+  id = id.substr(0, id.find('\0'));
+  std::int64_t size = frame_size(tag, header, layout);
+  if (size <= 0) return;
+
+  auto format_flags = static_cast<std::uint8_t>(bytes_read_value(header, 1, 10));
+  if (layout.version4 && (format_flags & (kFrameUnsynchronised | kFrameDataLength))) {
+    ByteSet stored = tag.read(size);
+    if (format_flags & kFrameDataLength) {
+      stored.erase(stored.begin(),
+                   stored.begin() + std::min<std::ptrdiff_t>(4, std::ssize(stored)));
+    }
+    if (format_flags & kFrameUnsynchronised) stored = undo_unsynchronisation(stored);
+    Id3v2Source payload(std::move(stored));
+    read_payload(payload, id, payload.left(), walk, info);
     return;
   }
-  file.seek(SeekBase::current, size);
+  read_payload(tag, id, size, walk, info);
 }
 
 }  // namespace
 
 std::int64_t id3v2_tag_size(const std::string& path) {
   NumberedFile file(path);
+  return id3v2_tag_size(file);
+}
+
+std::int64_t id3v2_tag_size(NumberedFile& file) {
   TagHeader header;
   return read_tag_header(file, header) ? header.end : 0;
 }
 
-bool read_id3v2_tag(const std::string& path, SongInfo& info) {
-  NumberedFile file(path);
+std::int64_t id3v2_tag_extent(NumberedFile& file) {
   TagHeader header;
-  if (!file.is_open() || !read_tag_header(file, header)) return false;
-  // Version 2 uses this flag for compression, which is not undone.
-  if (header.major_version >= 3 && (header.flags & kExtendedHeaderFlag)) {
-    skip_extended_header(file, header.major_version);
-  }
-  const FrameLayout& layout = layout_for(header.major_version);
-  // Padding walks as empty frames; a truncated tag ends at the end of the file.
-  do {
-    read_frame(file, layout, info);
-  } while (file.position() < header.end && !file.at_end());
-  return true;
+  if (!read_tag_header(file, header)) return 0;
+  constexpr std::int64_t kFooterSize = 10;
+  bool footer = header.major_version == 4 && (header.flags & kFooterFlag);
+  return header.end + (footer ? kFooterSize : 0);
 }
 
-std::string decode_id3v2_text(const ByteSet& payload, bool described) {
-  if (payload.empty()) return {};
-  std::uint8_t encoding = payload[0];
-  if (encoding > kUtf8) return {};
-  // Past the encoding byte, and in described frames past the language code and the description.
-  ByteSet text = tail_from(payload, described ? after_terminator(payload, 4, encoding) : 1);
-  switch (encoding) {
-    case kLocal:
-      return decode_local(text);
-    case kUtf8:
-      return utf16_to_local_text(utf8_to_utf16(text));
-    default:
-      return decode_utf16(text, encoding);
+bool read_id3v2_tag(const std::string& path, SongInfo& info) {
+  NumberedFile file(path);
+  return read_id3v2_tag(file, info);
+}
+
+bool read_id3v2_tag(NumberedFile& file, SongInfo& info) {
+  TagHeader header;
+  if (!file.is_open() || !read_tag_header(file, header)) return false;
+  // Before version 4 unsynchronisation covers the whole tag, frame headers included, and frame
+  // sizes count the bytes with it undone; version 4 marks each frame instead.
+  Id3v2Source tag = header.major_version < 4 && (header.flags & kUnsynchronisationFlag)
+                        ? Id3v2Source(undo_unsynchronisation(file.read(header.end - 10)))
+                        : Id3v2Source(file, header.end);
+  // Version 2 uses this flag for compression, which is not undone.
+  if (header.major_version >= 3 && (header.flags & kExtendedHeaderFlag)) {
+    skip_extended_header(tag, header.major_version);
   }
+  Walk walk{layout_for(header.major_version), std::nullopt};
+  // Padding walks as empty frames; a truncated tag ends at the end of the file.
+  do {
+    read_frame(tag, walk, info);
+  } while (!tag.done());
+  // Version 4 dates the recording in TDRC; TYER, where a tagger still writes it, wins.
+  if (walk.recording_time && !walk.year_written) info.year = *walk.recording_time;
+  return true;
 }
 
 }  // namespace tavu

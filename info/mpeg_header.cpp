@@ -39,10 +39,17 @@ FrameHeader parse_header(const std::array<std::uint8_t, 4>& bytes, std::int64_t 
           field(21, 22), field(23, 23), field(25, 26)};
 }
 
+// The candidates are read a piece at a time: the first frame nearly always starts right behind the
+// tag, so the first piece is enough.
 std::optional<FrameHeader> find_first_header(NumberedFile& file, std::int64_t start) {
+  constexpr std::int64_t kPiece = 512;
   if (!file.seek(SeekBase::start, start)) return std::nullopt;
-  ByteSet window = file.read(kSyncCandidates + 3);
+  ByteSet window;
   for (std::int64_t i = 0; i < kSyncCandidates && start + i < file.size(); ++i) {
+    if (i + 4 > static_cast<std::int64_t>(window.size()) && !file.at_end()) {
+      file.read_append(window,
+                       std::min<std::int64_t>(kPiece, kSyncCandidates + 3 - std::ssize(window)));
+    }
     std::array<std::uint8_t, 4> candidate{};  // bytes past the end of the file count as 0
     for (std::size_t k = 0; k < 4; ++k) {
       std::size_t at = static_cast<std::size_t>(i) + k;
@@ -100,10 +107,14 @@ std::int64_t bit_text_to_number(std::string_view bits) {
 }
 
 bool read_mpeg_header(const std::string& path, SongInfo& info) {
-  std::int64_t start = id3v2_tag_size(path);
-  std::int64_t trailer = id3v1_tag_size(path);
   NumberedFile file(path);
+  return read_mpeg_header(file, info);
+}
+
+bool read_mpeg_header(NumberedFile& file, SongInfo& info) {
   if (!file.is_open()) return false;
+  std::int64_t start = id3v2_tag_size(file);
+  std::int64_t trailer = id3v1_tag_size(file);
 
   std::string version_name, layer_name, channel_text;
   int kbps = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "info/song_info.h"
+#include "platform/runtime/numbered_file.h"
 
 namespace tavu {
 
@@ -16,6 +17,7 @@ namespace tavu {
 // becomes "00:00" when no play time was found). False, with `info` untouched, when the file
 // does not exist or cannot be opened.
 bool read_mpeg_header(const std::string& path, SongInfo& info);
+bool read_mpeg_header(NumberedFile& file, SongInfo& info);
 
 // True when the four bytes can start a frame: sync bits set, no reserved version, layer,
 // sample-rate index or emphasis, and neither the free-format nor the forbidden bit-rate index.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "info/ogg_packets.h"
+#include "info/reader_file.h"
 #include "info/vorbis_comment.h"
-#include "platform/runtime/files.h"
-#include "platform/runtime/numbered_file.h"
 #include "platform/runtime/text.h"
 
 namespace tavu {
@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kCapturePattern = "OggS";
 constexpr std::string_view kIdentificationHeader = "\x01vorbis";
 constexpr std::string_view kCommentHeader = "\x03vorbis";
-// A final page flagged end of stream and nothing else; a continued last page is not taken.
+// The flag of a stream's last page, which may also carry others (a continued packet).
 constexpr std::int64_t kEndOfStream = 4;
 // The final page is looked for at the 12500 offsets from 5 to 12504 bytes before the end.
 constexpr std::int64_t kNearestCandidate = 5;
@@ -61,8 +61,8 @@ void skip_segment_table(NumberedFile& file) {
 
 // The headers where a standard stream puts them: the identification packet alone on the first
 // page, the comment packet starting the second, which follows directly. A comment packet that runs
-// on into a third page is read as one run of bytes. Returns the sample rate, 0 when the first
-// packet is not a Vorbis identification header.
+// on over further pages (a cover picture comes first) is read across their headers. Returns the
+// sample rate, 0 when the first packet is not a Vorbis identification header.
 std::int32_t read_headers(NumberedFile& file, SongInfo& info) {
   file.seek(SeekBase::current, 22);  // page header bytes 4 to 25
   skip_segment_table(file);
@@ -73,18 +73,20 @@ std::int32_t read_headers(NumberedFile& file, SongInfo& info) {
   info.channels = channel_text(bytes_read_value(fields, 1, 5));
   info.sample_rate = value_to_text(sample_rate);
 
-  // The last 6 bytes of the 30-byte packet, then the second page's header up to its segment count.
-  file.seek(SeekBase::current, 6 + 26);
-  skip_segment_table(file);
-  if (read_matches(file, kCommentHeader)) {
-    info.format = "Vorbis(" + value_to_text(read_vorbis_comments(file, kKeys, info)) + ")";
+  // The last 6 bytes of the 30-byte packet; the second page follows.
+  file.seek(SeekBase::current, 6);
+  OggPacketReader comments(file);
+  ByteSet packet_type;
+  comments.read_append(packet_type, static_cast<std::int64_t>(kCommentHeader.size()));
+  if (packet_type == to_bytes(kCommentHeader)) {
+    info.format = "Vorbis(" + value_to_text(read_vorbis_comments(comments, kKeys, info)) + ")";
   }
   return sample_rate;
 }
 
-// The low 32 bits, as a signed number, of the granule position of the nearest page to the end
-// that is flagged end of stream; 0 when none starts in the searched range. The range is read once
-// and searched in memory, nearest candidate first.
+// The low 32 bits, as a signed number, of the granule position of the page nearest to the end
+// that is flagged end of stream, whatever its other flags; 0 when none starts in the searched
+// range. The range is read once and searched in memory, nearest candidate first.
 std::int32_t final_granule(NumberedFile& file) {
   std::int64_t size = file.size();
   std::int64_t first = std::max<std::int64_t>(0, size - kFarthestCandidate);
@@ -94,7 +96,7 @@ std::int32_t final_granule(NumberedFile& file) {
     auto page = tail.begin() + (at - first);  // at + 4 <= size, so the pattern lies inside
     if (!std::equal(kCapturePattern.begin(), kCapturePattern.end(), page)) continue;
     std::int64_t start = at - first + 1;  // 1-based, for the byte-array reads below
-    if (bytes_read_value(tail, 1, start + 5) != kEndOfStream) continue;
+    if (!(bytes_read_value(tail, 1, start + 5) & kEndOfStream)) continue;
     return static_cast<std::int32_t>(bytes_read_value(tail, 8, start + 6));
   }
   return 0;
@@ -118,16 +120,18 @@ void write_play_time(std::int32_t granule, std::int32_t sample_rate, std::int64_
   }
 }
 
-}  // namespace
-
-bool read_ogg_vorbis_info(const std::string& path, SongInfo& info) {
-  if (!path_exists(path)) return false;
+bool read_ogg_file(NumberedFile& file, SongInfo& info) {
   clear_song_info(info);
-  NumberedFile file(path);
-  if (!file.is_open() || !read_matches(file, kCapturePattern)) return false;
+  if (!read_matches(file, kCapturePattern)) return false;
   std::int32_t sample_rate = read_headers(file, info);
   write_play_time(final_granule(file), sample_rate, file.size(), info);
   return true;
+}
+
+}  // namespace
+
+bool read_ogg_vorbis_info(const std::string& path, SongInfo& info) {
+  return read_clearing(path, info, read_ogg_file);
 }
 
 }  // namespace tavu

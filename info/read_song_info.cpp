@@ -33,30 +33,35 @@ Kind kind_of(const std::string& path) {
   return Kind::none;
 }
 
+// The readers of the chain share one opening of the file.
 void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& options) {
   auto pause = [&] {
     if (options.pause_between_readers) sleep_for_ms(10);
   };
-  read_ape_info(path, info);  // an APEv2 tag may end an MP3 file; this also empties the record
+  NumberedFile file(path);
+  read_ape_info(file, info);  // an APEv2 tag may end an MP3 file; this also empties the record
   pause();
 
   // Without an ID3v2 tag, or without a title in it, the ID3v1 tag's fields take over, empty
   // ones included.
-  if (!read_id3v2_tag(path, info)) {
-    read_id3v1_tag(path, info);
+  if (!read_id3v2_tag(file, info)) {
+    read_id3v1_tag(file, info);
     pause();
   }
   if (info.title.empty()) {
-    read_id3v1_tag(path, info);
+    read_id3v1_tag(file, info);
     pause();
   }
 
-  read_mpeg_header(path, info);
+  read_mpeg_header(file, info);
+  // What cannot be opened as a file (missing, a FIFO, a device) has no play time either, and the
+  // media query is not let near it.
+  if (!file.is_open()) {
+    info.duration = format_duration(0);
+    return;
+  }
   if (info.duration.empty() || info.duration == "00:00") {
-    auto& media = 媒体播放1();
-    media.media_open(path);
-    info.duration = format_duration(media.media_length_seconds());
-    media.media_close();
+    info.duration = format_duration(media_length_seconds(path));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/runtime/text.h"
 #include "platform/runtime/utf8.h"
 
 namespace tavu {
@@ -58,6 +59,19 @@ std::string utf16_to_local_text(const ByteSet& bytes) {
     } else {
       utf8_append(out, unit);
     }
+  }
+  return out;
+}
+
+std::string utf8_to_local_text(std::string_view bytes) {
+  std::string_view text = bytes.substr(0, bytes.find('\0'));
+  if (is_valid_utf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp;
+    utf8_decode_next(text, i, cp);  // a broken sequence gives U+FFFD
+    utf8_append(out, cp);
   }
   return out;
 }

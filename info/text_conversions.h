@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/bytes.h"
 
@@ -15,5 +16,9 @@ ByteSet utf8_to_utf16(const ByteSet& bytes);
 // UTF-16LE units up to the first zero unit or the end of the array, as UTF-8 text. Surrogate
 // pairs are combined; a lone surrogate becomes U+FFFD and an odd last byte is dropped.
 std::string utf16_to_local_text(const ByteSet& bytes);
+
+// Exactly utf16_to_local_text(utf8_to_utf16(bytes)), without the trip through UTF-16: the bytes
+// before the first zero byte, each broken sequence replaced by U+FFFD.
+std::string utf8_to_local_text(std::string_view bytes);
 
 }  // namespace tavu

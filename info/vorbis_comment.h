@@ -2,12 +2,12 @@
 // "KEY=value" comments, every length and the count little-endian 32-bit, every value UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "info/song_info.h"
-#include "platform/runtime/numbered_file.h"
 
 namespace tavu {
 
@@ -18,12 +18,30 @@ struct VorbisCommentKey {
   std::string SongInfo::*member;
 };
 
-// Reads a comment block from the file's position and returns its vendor bytes. Each comment whose
-// key (up to "=", or to a zero byte before it) matches a row of `keys` fills that row's member with
-// its value, decoded from UTF-8; a later comment replaces an earlier one. The stated lengths and
-// count are trusted, so the position ends where the last comment read ends; the loop stops early at
-// the end of the file.
-ByteSet read_vorbis_comments(NumberedFile& file, std::span<const VorbisCommentKey> keys,
-                             SongInfo& info);
+// Stores one comment whose key (up to "=", or to a zero byte before it) matches a row of `keys`:
+// its value, decoded from UTF-8, replaces that row's member. Other comments are passed over.
+void store_vorbis_comment(std::string_view comment, std::span<const VorbisCommentKey> keys,
+                          SongInfo& info);
+
+// Reads a comment block from `source` (a file, or the packets of an Ogg stream: anything with
+// read_append(out, n) and at_end()) and returns its vendor bytes, storing each comment by `keys`.
+// The stated lengths and count are trusted, so the source ends where the last comment read ends;
+// the loop stops early at the end of the source.
+template <class Source>
+ByteSet read_vorbis_comments(Source& source, std::span<const VorbisCommentKey> keys,
+                             SongInfo& info) {
+  ByteSet bytes;
+  auto read = [&](std::int64_t n) -> const ByteSet& {
+    bytes.clear();
+    source.read_append(bytes, n);
+    return bytes;
+  };
+  auto read_int32 = [&] { return static_cast<std::int32_t>(bytes_read_value(read(4), 4)); };
+  ByteSet vendor = read(read_int32());
+  for (std::int32_t n = read_int32(); n > 0 && !source.at_end(); --n) {
+    store_vorbis_comment(as_text_view(read(read_int32())), keys, info);
+  }
+  return vendor;
+}
 
 }  // namespace tavu

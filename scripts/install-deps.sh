@@ -13,6 +13,8 @@ packages=(
   libsdl2-dev libcurl4-openssl-dev libasound2-dev nlohmann-json3-dev
   # tests: GoogleTest, an HTTP server for the network code, and the encoders that make real fixtures
   libgtest-dev libgmock-dev libcpp-httplib-dev ffmpeg lame flac vorbis-tools
+  # fuzzing the readers: clang with libFuzzer
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,8 +1,8 @@
 // tavu-songinfo: prints, for each file given, its song information as one JSON object per line.
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,7 +52,7 @@ nlohmann::ordered_json to_json(const std::string& path, const tavu::SongInfo& in
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: tavu-songinfo [--no-pause] FILE...\n");
+  std::fprintf(stderr, "usage: tavu-songinfo [--no-pause] [--] FILE...\n");
   return 2;
 }
 
@@ -61,16 +61,20 @@ int usage() {
 int main(int argc, char** argv) {
   tavu::ReadOptions options;
   std::vector<std::string> paths;
+  bool options_ended = false;  // by "--": a file may then start with "-"
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--no-pause") == 0) {
+    std::string_view arg = argv[i];
+    if (options_ended || arg == "-" || !arg.starts_with('-')) {
+      paths.emplace_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--no-pause") {
       options.pause_between_readers = false;
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+    } else if (arg == "--help" || arg == "-h") {
       usage();
       return 0;
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      return usage();
     } else {
-      paths.emplace_back(argv[i]);
+      return usage();
     }
   }
   if (paths.empty()) return usage();

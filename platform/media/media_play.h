@@ -1,27 +1,20 @@
-// The media-play control: opens a media file and tells its length in whole seconds. One control
-// is shared by every caller (the scan thread and the UI thread); each open closes what it had.
+// The media length query: how long a media file plays, which the MP3 reader asks for when a
+// file's own header gives no play time.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 namespace tavu {
 
-class MediaPlayControl {
- public:
-  // Opens `path`, closing whatever was open; the result tells whether the file could be opened.
-  bool media_open(const std::string& path);
-  // Whole seconds (milliseconds / 1000, truncated); 0 when nothing is open or no length is known.
-  std::int32_t media_length_seconds() const;
-  void media_close();
-
- private:
-  mutable std::mutex mutex_;
-  std::int64_t length_ms_ = 0;
-};
-
-// The control of the main window that the MP3 reader asks for a play time.
-MediaPlayControl& 媒体播放1();
+// The play time of the media file at `path` in whole seconds (milliseconds / 1000, truncated),
+// 0 when no length can be had. Holds nothing between calls and is safe from any thread.
+//
+// Bounded whatever the file: only a regular local file is read (no other protocol, whatever the
+// name says), the length comes from the container without decoding, and each call ends within
+// about 2 s and 64 MB; a file that needs more reads as one without a length. The first call also
+// quiets FFmpeg's log and caps any single FFmpeg allocation in the process at 64 MB, so that no
+// size field in a file can reserve gigabytes.
+std::int32_t media_length_seconds(const std::string& path);
 
 }  // namespace tavu

@@ -6,19 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 
 namespace tavu {
 
-namespace {
-constexpr std::int64_t kBlockSize = 64 * 1024;
-}
-
 NumberedFile::NumberedFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, forever if none comes; a terminal
+  // must not become ours.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return;
   }
@@ -30,27 +27,11 @@ NumberedFile::~NumberedFile() {
   close();
 }
 
-NumberedFile::NumberedFile(NumberedFile&& other) noexcept {
-  *this = std::move(other);
-}
-
-NumberedFile& NumberedFile::operator=(NumberedFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-    position_ = std::exchange(other.position_, 0);
-    size_ = std::exchange(other.size_, 0);
-    buffer_ = std::move(other.buffer_);
-    buffer_start_ = std::exchange(other.buffer_start_, 0);
-  }
-  return *this;
-}
-
 void NumberedFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  position_ = size_ = buffer_start_ = 0;
-  buffer_.clear();
+  position_ = size_ = 0;
+  for (auto& w : windows_) w.length = 0;
 }
 
 bool NumberedFile::seek(SeekBase base, std::int64_t offset) {
@@ -63,39 +44,63 @@ bool NumberedFile::seek(SeekBase base, std::int64_t offset) {
   return true;
 }
 
-bool NumberedFile::fill_buffer(std::int64_t at) {
-  buffer_.resize(static_cast<std::size_t>(std::min(kBlockSize, size_ - at)));
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t got = ::pread(fd_, buffer_.data() + done, buffer_.size() - done,
-                          static_cast<off_t>(at + static_cast<std::int64_t>(done)));
+std::int64_t NumberedFile::read_at(std::int64_t at, std::uint8_t* to, std::int64_t n) {
+  std::int64_t done = 0;
+  while (done < n) {
+    ssize_t got =
+        ::pread(fd_, to + done, static_cast<std::size_t>(n - done), static_cast<off_t>(at + done));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
+    if (got <= 0) break;  // the file shrank under us, or cannot be read
+    done += got;
   }
-  buffer_.resize(done);
-  buffer_start_ = at;
-  return done > 0;
+  return done;
+}
+
+const NumberedFile::Window* NumberedFile::window_for(std::int64_t at, std::int64_t n) {
+  auto holds = [&](const Window& w) { return at >= w.start && at + n <= w.start + w.length; };
+  auto held = std::find_if(windows_.begin(), windows_.end(), holds);
+  if (held == windows_.end()) {
+    // A read that runs on past a window replaces it, so walking through a file keeps the other
+    // windows (a tag's head, the file's tail); otherwise the least recently used one goes.
+    auto continues = [&](const Window& w) {
+      return w.length > 0 && at >= w.start && at < w.start + w.length + kWindowSize;
+    };
+    held = std::find_if(windows_.begin(), windows_.end(), continues);
+    if (held == windows_.end()) {
+      held = std::min_element(windows_.begin(), windows_.end(),
+                              [](const auto& a, const auto& b) { return a.last_use < b.last_use; });
+    }
+    // Near the end the window ends with the file, so it also holds what lies just before.
+    held->start = std::max<std::int64_t>(0, std::min(at, size_ - kWindowSize));
+    held->length =
+        read_at(held->start, held->bytes.data(), std::min(kWindowSize, size_ - held->start));
+    if (!holds(*held)) return nullptr;
+  }
+  held->last_use = ++uses_;
+  return &*held;
+}
+
+void NumberedFile::read_append(ByteSet& out, std::int64_t n) {
+  if (!is_open() || n <= 0 || position_ >= size_) return;
+  std::int64_t count = std::min(n, size_ - position_);
+  if (count < kWindowSize) {
+    if (const Window* w = window_for(position_, count)) {
+      const std::uint8_t* from = w->bytes.data() + (position_ - w->start);
+      out.insert(out.end(), from, from + count);
+      position_ += count;
+      return;
+    }
+  }
+  std::size_t old_size = out.size();
+  out.resize(old_size + static_cast<std::size_t>(count));
+  std::int64_t got = read_at(position_, out.data() + old_size, count);
+  out.resize(old_size + static_cast<std::size_t>(got));
+  position_ += got;
 }
 
 ByteSet NumberedFile::read(std::int64_t n) {
-  if (!is_open() || n <= 0 || position_ >= size_) return {};
-  std::int64_t count = std::min(n, size_ - position_);
   ByteSet out;
-  out.reserve(static_cast<std::size_t>(count));
-  while (count > 0) {
-    std::int64_t offset = position_ - buffer_start_;
-    if (offset < 0 || offset >= static_cast<std::int64_t>(buffer_.size())) {
-      if (!fill_buffer(position_)) break;  // the file shrank under us
-      offset = 0;
-    }
-    std::int64_t take =
-        std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer_.size()) - offset);
-    auto from = buffer_.begin() + static_cast<std::ptrdiff_t>(offset);
-    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(take));
-    position_ += take;
-    count -= take;
-  }
+  read_append(out, n);
   return out;
 }
 

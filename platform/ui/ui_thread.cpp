@@ -79,6 +79,54 @@ class Completion {
   bool ran_ = false;
 };
 
+// Qt's event queue orders a hand-off with futexes, which ThreadSanitizer cannot see, so without
+// help it takes every queued call for a race. Under it, queueing holds a lock that the queued work
+// takes before it touches anything, run or dropped: the sanitizer then sees the order that Qt's
+// queue guarantees anyway, and still every other. Elsewhere this costs nothing.
+#if defined(__SANITIZE_THREAD__)
+#define TAVU_QUEUE_ORDER_SEEN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TAVU_QUEUE_ORDER_SEEN 1
+#endif
+#endif
+
+#ifdef TAVU_QUEUE_ORDER_SEEN
+std::recursive_mutex queue_order;
+#endif
+
+void see_queue_order() {
+#ifdef TAVU_QUEUE_ORDER_SEEN
+  std::lock_guard lock(queue_order);
+#endif
+}
+
+// Work as it travels through Qt's queue.
+template <typename Work>
+class Queued {
+ public:
+  explicit Queued(Work work) : work_(std::move(work)) {}
+  Queued(Queued&&) noexcept = default;
+  ~Queued() { see_queue_order(); }
+  void operator()() {
+    see_queue_order();
+    work_();
+  }
+
+ private:
+  Work work_;
+};
+
+// Queues `work` for the thread of `context`; Qt drops it unrun when `context` goes first.
+template <typename Work>
+void queue(const QObject* context, Work work) {
+#ifdef TAVU_QUEUE_ORDER_SEEN
+  std::lock_guard held(queue_order);
+#endif
+  QMetaObject::invokeMethod(const_cast<QObject*>(context), Queued<Work>(std::move(work)),
+                            Qt::QueuedConnection);
+}
+
 // Held by the queued work alone: when Qt destroys the work unrun, the completion finishes unrun.
 struct CompletionGuard {
   std::shared_ptr<Completion> completion;
@@ -89,7 +137,7 @@ struct CompletionGuard {
 
 void post_to_ui_thread(const QObject* context, std::function<void()> work) {
   if (context == nullptr || live_application() == nullptr) return;
-  QMetaObject::invokeMethod(const_cast<QObject*>(context), std::move(work), Qt::QueuedConnection);
+  queue(context, std::move(work));
 }
 
 bool run_on_ui_thread(const QObject* context, std::function<void()> work) {
@@ -102,13 +150,10 @@ bool run_on_ui_thread(const QObject* context, std::function<void()> work) {
   auto completion = std::make_shared<Completion>();
   // Qt may copy the functor, so the guard is shared: the last copy destroyed finishes it.
   auto guard = std::make_shared<CompletionGuard>(completion);
-  QMetaObject::invokeMethod(
-      const_cast<QObject*>(context),
-      [work = std::move(work), guard]() {
-        work();
-        guard->completion->finish(true);
-      },
-      Qt::QueuedConnection);
+  queue(context, [work = std::move(work), guard] {
+    work();
+    guard->completion->finish(true);
+  });
   guard.reset();
   return completion->wait();
 }

@@ -1,6 +1,6 @@
 // The main window: the current song and its lyric lines, the progress and volume sliders, the
 // transport buttons, the playlist, the settings button and the hint label, with the three timers
-// and the drop target. Its media-play control 媒体播放1 is the process-wide one of the media layer.
+// and the drop target. Its media-play control 媒体播放1 is the media layer's length query.
 #pragma once
 
 #include <functional>

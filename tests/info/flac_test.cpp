@@ -8,6 +8,7 @@
 #include "info/read_song_info.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/encoders.h"
+#include "tests/support/id3_builders.h"
 #include "tests/support/reader_checks.h"
 #include "tests/support/song_info_text.h"
 #include "tests/support/temp_file.h"
@@ -239,8 +240,34 @@ TEST_F(FlacReader, FilesThatAreNotFlac) {
       {{"empty.flac", {}},
        {"short.flac", to_bytes("fLa")},
        {"case.flac", ByteBuilder().text("flac").bytes(stream)},
-       {"id3.flac",
-        ByteBuilder().text("ID3").bytes({4, 0, 0, 0, 0, 0, 0}).text("fLaC").bytes(stream)}});
+       {"id3.flac", ByteBuilder().text("ID3").bytes({4, 0, 0, 0, 0, 0, 0}).text("flac")}});
+}
+
+TEST_F(FlacReader, FileBehindAnId3v2Tag) {
+  // Some taggers put an ID3v2 tag in front of the marker; decoders step over it.
+  ByteSet stream = flac({block(kStreamInfo, stream_info({})),
+                         block(kLast | kVorbisComment, vorbis_comments("v", {"TITLE=t"}))});
+  auto title = [](int major) {
+    return test::id3v2_frame(major, "TIT2", test::local_text_payload("ID3 title"));
+  };
+  ByteSet footer = ByteBuilder().text("3DI").bytes({4, 0, 0x10}).synchsafe32(14);
+  struct Case {
+    const char* name;
+    ByteSet head;
+  } cases[] = {
+      {"an ID3v2.3 tag", test::id3v2_tag(3, title(3))},
+      {"an empty tag", ByteBuilder().text("ID3").bytes({4, 0, 0, 0, 0, 0, 0})},
+      {"an ID3v2.4 tag with its footer",
+       ByteBuilder().bytes(test::id3v2_tag(4, title(4), 0x10)).bytes(footer)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [found, info] = read(ByteBuilder().bytes(c.head).bytes(stream));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(test::filled_members(info),
+              "title=t|format=Free Lossless Audio Codec(v)|bit_rate=0|sample_rate=44100|"
+              "channels=立体声|duration=00:10");
+  }
 }
 
 TEST_F(FlacReader, SurvivesDamagedFiles) {

@@ -59,23 +59,18 @@ TEST_F(EncodedId3, FfmpegId3v2AndId3v1) {
     EXPECT_EQ(id3v1_tag_size(path), 128);
 
     // ffmpeg keeps the comment in a user text frame, which is not read, and from version 4 on the
-    // date in a recording-time frame, which is not read either.
+    // date in a recording-time frame, which stands in for the year frame.
     struct Row {
       std::string SongInfo::*member;
       std::string id3v2;
       std::string id3v1;
     };
     const Row rows[] = {
-        {&SongInfo::title, "中文歌", "中文歌"},
-        {&SongInfo::artist, "Artist", "Artist"},
-        {&SongInfo::album, "专辑", "专辑"},
-        {&SongInfo::genre, "Rock", "Rock"},
-        {&SongInfo::track, "7", "7"},
-        {&SongInfo::year, version == 3 ? "2009" : "", "2009"},
-        {&SongInfo::comment, "", "Nice one"},
-        {&SongInfo::composer, "Comp", ""},
-        {&SongInfo::copyright, "(c) me", ""},
-        {&SongInfo::format, "Enc", ""},
+        {&SongInfo::title, "中文歌", "中文歌"}, {&SongInfo::artist, "Artist", "Artist"},
+        {&SongInfo::album, "专辑", "专辑"},     {&SongInfo::genre, "Rock", "Rock"},
+        {&SongInfo::track, "7", "7"},           {&SongInfo::year, "2009", "2009"},
+        {&SongInfo::comment, "", "Nice one"},   {&SongInfo::composer, "Comp", ""},
+        {&SongInfo::copyright, "(c) me", ""},   {&SongInfo::format, "Enc", ""},
     };
     for (const auto& row : rows) {
       EXPECT_EQ(v2.*row.member, row.id3v2);

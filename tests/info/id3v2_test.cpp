@@ -16,6 +16,7 @@ using test::ByteBuilder;
 using test::id3v2_frame;
 using test::id3v2_tag;
 using test::local_text_payload;
+using test::unsynchronised;
 
 class Id3v2 : public ::testing::Test {
  protected:
@@ -265,6 +266,131 @@ TEST_F(Id3v2, ExtendedHeaderIsSkipped) {
   EXPECT_EQ(read(id3v2_tag(4, extended4, 0x40)).second.title, "T");
 }
 
+TEST_F(Id3v2, ExtendedHeaderFlagWithoutAnExtendedHeader) {
+  // The flag is set but the frames start right after the header: their id read as a size would
+  // reach past the tag, so nothing is skipped.
+  for (int major : {3, 4}) {
+    ByteSet body = ByteBuilder()
+                       .bytes(id3v2_frame(major, "TIT2", local_text_payload("T")))
+                       .bytes(id3v2_frame(major, "TPE1", local_text_payload("A")));
+    auto info = read(id3v2_tag(major, body, 0x40)).second;
+    EXPECT_EQ(info.title, "T") << major;
+    EXPECT_EQ(info.artist, "A") << major;
+  }
+}
+
+TEST_F(Id3v2, Version4FramesWithPlainSizes) {
+  // Some taggers write version 4 tags with the plain 32-bit sizes of version 3. A frame of 128
+  // bytes or more then reads as another size when taken as synchsafe, which lands inside it.
+  const ByteSet image(300, 0xAB);
+  ByteSet apic = ByteBuilder().u8(0).text("image/png").u8(0).u8(3).u8(0).bytes(image);
+  ByteSet long_comment = ByteBuilder().u8(0).text("eng").u8(0).text(std::string(200, 'c'));
+  ByteSet title = id3v2_frame(3, "TIT2", local_text_payload("T"));
+  ByteSet artist = id3v2_frame(3, "TPE1", local_text_payload("A"));
+  struct Case {
+    const char* name;
+    ByteSet body;
+    const char* artist;
+  };
+  const Case cases[] = {
+      {"a frame follows",
+       ByteBuilder().bytes(title).bytes(id3v2_frame(3, "APIC", apic)).bytes(artist), "A"},
+      {"padding follows",
+       ByteBuilder().bytes(title).bytes(artist).bytes(id3v2_frame(3, "APIC", apic)).zeros(64), "A"},
+      {"the tag ends", ByteBuilder().bytes(title).bytes(artist).bytes(id3v2_frame(3, "APIC", apic)),
+       "A"},
+      {"two in a row",
+       ByteBuilder()
+           .bytes(title)
+           .bytes(id3v2_frame(3, "COMM", long_comment))
+           .bytes(id3v2_frame(3, "APIC", apic))
+           .bytes(artist),
+       "A"},
+  };
+  for (const auto& c : cases) {
+    SongInfo info = read(id3v2_tag(4, c.body)).second;
+    EXPECT_EQ(info.title, "T") << c.name;
+    EXPECT_EQ(info.artist, c.artist) << c.name;
+    EXPECT_EQ(info.picture, image) << c.name;
+  }
+
+  // Synchsafe sizes that are right stay right, even where the plain reading lands on padding
+  // too: a 128-byte payload (synchsafe 00 00 01 00) read as 256.
+  ByteSet synchsafe = ByteBuilder()
+                          .bytes(id3v2_frame(4, "TXXX", ByteSet(128, 0)))
+                          .bytes(id3v2_frame(4, "TIT2", local_text_payload("T")))
+                          .zeros(300);
+  EXPECT_EQ(read(id3v2_tag(4, synchsafe)).second.title, "T");
+}
+
+TEST_F(Id3v2, UnsynchronisationIsUndone) {
+  // Bytes that unsynchronisation changes: FF FE (a UTF-16 byte-order mark), FF D8 FF E0 (a JPEG's
+  // start) and FF 00.
+  const ByteSet image = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0xFF, 0x00, 0xFF};
+  ByteSet utf16_title = ByteBuilder().u8(1).bytes({0xFF, 0xFE}).utf16le(u"Hi");
+  auto apic = [&](int major) {
+    return major == 2
+               ? ByteBuilder().u8(0).text("JPG").u8(3).u8(0).bytes(image).build()
+               : ByteBuilder().u8(0).text("image/jpeg").u8(0).u8(3).u8(0).bytes(image).build();
+  };
+  auto whole_tag = [&](int major) {
+    bool v2 = major == 2;
+    ByteSet body = ByteBuilder()
+                       .bytes(id3v2_frame(major, v2 ? "TT2" : "TIT2", utf16_title))
+                       .bytes(id3v2_frame(major, v2 ? "PIC" : "APIC", apic(major)))
+                       .bytes(id3v2_frame(major, v2 ? "TP1" : "TPE1", local_text_payload("A")));
+    return id3v2_tag(major, unsynchronised(body), 0x80);
+  };
+  // Version 4 marks each frame (flag 02), its size counting the stored bytes; a data length
+  // indicator (flag 01) puts the length before the payload.
+  auto flagged = [](const char* id, const ByteSet& payload, bool length_indicator) {
+    ByteBuilder stored;
+    if (length_indicator) stored.synchsafe32(static_cast<std::uint32_t>(payload.size()));
+    stored.bytes(unsynchronised(payload));
+    return id3v2_frame(4, id, stored, length_indicator ? 0x0003 : 0x0002);
+  };
+  ByteSet per_frame = id3v2_tag(4, ByteBuilder()
+                                       .bytes(flagged("TIT2", utf16_title, false))
+                                       .bytes(flagged("APIC", apic(4), true))
+                                       .bytes(flagged("TPE1", local_text_payload("A"), true)));
+  for (const auto& [name, tag] :
+       {std::pair{"version 2", whole_tag(2)}, std::pair{"version 3", whole_tag(3)},
+        std::pair{"version 4", per_frame}}) {
+    SongInfo info = read(tag).second;
+    EXPECT_EQ(info.title, "Hi") << name;
+    EXPECT_EQ(info.artist, "A") << name;
+    EXPECT_EQ(info.picture, image) << name;
+  }
+
+  // Version 4 frames without the flag are read as they stand, whatever the header says.
+  ByteSet plain = id3v2_tag(4, id3v2_frame(4, "APIC", apic(4)), 0x80);
+  EXPECT_EQ(read(plain).second.picture, image);
+}
+
+TEST_F(Id3v2, RecordingTimeIsTheYearOfVersion4Tags) {
+  auto frame = [](int major, const char* id, const char* text) {
+    return id3v2_frame(major, id, local_text_payload(text));
+  };
+  struct Case {
+    const char* name;
+    ByteSet tag;
+    const char* year;
+  };
+  const Case cases[] = {
+      {"version 4 without TYER", id3v2_tag(4, frame(4, "TDRC", "2006-03-01")), "2006-03-01"},
+      {"TYER wins, after",
+       id3v2_tag(4, ByteBuilder().bytes(frame(4, "TDRC", "2006")).bytes(frame(4, "TYER", "1999"))),
+       "1999"},
+      {"TYER wins, before",
+       id3v2_tag(4, ByteBuilder().bytes(frame(4, "TYER", "1999")).bytes(frame(4, "TDRC", "2006"))),
+       "1999"},
+      {"version 3 has TYER only", id3v2_tag(3, frame(3, "TDRC", "2006")), ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read(c.tag).second.year, c.year) << c.name;
+  }
+}
+
 TEST_F(Id3v2, PicturesAreParsedByTheirFields) {
   const ByteSet image = {0x00, 0x00, 0xFF, 0xD8, 0x89, 0x50, 0x4E, 0x47};
   struct Case {
@@ -346,7 +472,16 @@ TEST_F(Id3v2, DamagedTagsReadSafely) {
       ByteBuilder()
           .bytes(id3v2_frame(2, "TT2", local_text_payload("Title")))
           .bytes(id3v2_frame(2, "PIC", ByteBuilder().u8(0).text("PNG").u8(3).u8(0).zeros(30)));
-  for (const ByteSet& fixture : {id3v2_tag(3, v3), id3v2_tag(4, v4, 0x40), id3v2_tag(2, v2)}) {
+  // Unsynchronised: the whole tag, and version 4 frames one by one with a data length indicator.
+  ByteSet v4_frames =
+      ByteBuilder()
+          .bytes(id3v2_frame(4, "TIT2",
+                             ByteBuilder().synchsafe32(13).bytes(unsynchronised(
+                                 ByteBuilder().u8(1).bytes({0xFF, 0xFE}).utf16le(u"Title"))),
+                             0x0003))
+          .bytes(id3v2_frame(4, "APIC", unsynchronised(apic), 0x0002));
+  for (const ByteSet& fixture : {id3v2_tag(3, v3), id3v2_tag(4, v4, 0x40), id3v2_tag(2, v2),
+                                 id3v2_tag(3, unsynchronised(v3), 0x80), id3v2_tag(4, v4_frames)}) {
     for (const ByteSet& variant : test::damaged_variants(fixture)) {
       SongInfo info;
       read(variant, info);

@@ -23,13 +23,19 @@ constexpr std::uint8_t kBeginningOfStream = 2;
 constexpr std::uint8_t kEndOfStream = 4;
 constexpr std::uint8_t kContinued = 1;
 
-// One page carrying one packet, laced into segments of 255 bytes.
-ByteSet page(std::uint8_t type, std::uint64_t granule, std::uint32_t sequence,
-             const ByteSet& packet) {
+constexpr std::uint32_t kSerial = 0x1234;
+
+// One page carrying `data`, laced into segments of 255 bytes. Unless `continues`, the data ends a
+// packet (its last segment is shorter than 255); otherwise the packet goes on on the next page.
+ByteSet page(std::uint8_t type, std::uint64_t granule, std::uint32_t sequence, const ByteSet& data,
+             bool continues = false, std::uint32_t serial = kSerial) {
   ByteBuilder b;
-  b.text("OggS").u8(0).u8(type).u64le(granule).u32le(0x1234).u32le(sequence).u32le(0xC0FFEE);
-  b.u8(packet.size() / 255 + 1).fill(packet.size() / 255, 255).u8(packet.size() % 255);
-  return b.bytes(packet);
+  b.text("OggS").u8(0).u8(type).u64le(granule).u32le(serial).u32le(sequence).u32le(0xC0FFEE);
+  std::size_t full = data.size() / 255;
+  bool ends = !continues;
+  b.u8(full + ends).fill(full, 255);
+  if (ends) b.u8(data.size() % 255);
+  return b.bytes(data);
 }
 
 ByteSet identification(std::uint8_t channels, std::uint32_t sample_rate) {
@@ -59,6 +65,23 @@ ByteSet head(std::uint8_t channels, std::uint32_t sample_rate, const ByteSet& co
 
 ByteSet final_page(std::uint64_t granule, std::uint8_t type = kEndOfStream) {
   return page(type, granule, 9, ByteSet(10, 0x55));
+}
+
+// A stream of ten seconds whose comment packet runs over three pages of 1020 bytes (or fewer, on
+// the last), `between` lying after the first of them.
+ByteSet spread_comments(const ByteSet& comments, const ByteSet& between = {}) {
+  ByteSet packet = comment_packet(comments);
+  constexpr std::size_t kPage = 4 * 255;
+  auto piece = [&](std::size_t from, std::size_t n) {
+    return bytes_middle_part(packet, from + 1, n);
+  };
+  return ByteBuilder()
+      .bytes(page(kBeginningOfStream, 0, 0, identification(2, 44100)))
+      .bytes(page(0, 0, 1, piece(0, kPage), true))
+      .bytes(between)
+      .bytes(page(kContinued, 0, 2, piece(kPage, kPage), true))
+      .bytes(page(kContinued, 0, 3, piece(2 * kPage, packet.size())))
+      .bytes(final_page(441000));
 }
 
 class OggVorbisReader : public ::testing::Test {
@@ -118,11 +141,11 @@ TEST_F(OggVorbisReader, FinalPageIsSearchedBackwardFromNearTheEnd) {
     ByteSet tail;
     const char* duration;
   } cases[] = {
-      {"a last page also flagged continued is not taken",
-       final_page(441000, kEndOfStream | kContinued), ""},
-      {"an earlier end-of-stream page is taken instead",
+      {"a last page that also continues a packet is taken",
+       final_page(441000, kEndOfStream | kContinued), "00:10"},
+      {"the end-of-stream page nearest the end wins, continued or not",
        ByteBuilder().bytes(final_page(441000)).bytes(final_page(882000, kEndOfStream | kContinued)),
-       "00:10"},
+       "00:20"},
       {"the end-of-stream page nearest the end wins",
        ByteBuilder().bytes(final_page(441000)).bytes(final_page(882000)), "00:20"},
       {"a page starting 12504 bytes before the end is found",
@@ -195,6 +218,30 @@ TEST_F(OggVorbisReader, CommentsFillTheirMembers) {
   }
 }
 
+TEST_F(OggVorbisReader, CommentPacketRunningOverSeveralPages) {
+  // A cover picture before the tags makes the comment packet longer than a page: the comments
+  // after each page boundary are read across the next page's header.
+  std::string picture = "METADATA_BLOCK_PICTURE=" + std::string(2000, 'P');
+  ByteSet comments =
+      vorbis_comments("v", {"TITLE=t", picture, "ARTIST=a", std::string_view(picture), "ALBUM=b"});
+  struct Case {
+    const char* name;
+    ByteSet file;
+  } cases[] = {
+      {"pages in a row", spread_comments(comments)},
+      {"a page of another stream in between",
+       spread_comments(comments, page(kBeginningOfStream, 0, 0, ByteSet(100, 'X'), false, 0x9999))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongInfo info = read(c.file).info;
+    info.bit_rate.clear();  // it depends on the file's length
+    EXPECT_EQ(test::filled_members(info),
+              "artist=a|title=t|album=b|format=Vorbis(v)|sample_rate=44100|channels=立体声|"
+              "duration=00:10");
+  }
+}
+
 TEST_F(OggVorbisReader, HeadersOutOfPlace) {
   ByteSet end = final_page(441000);
   struct Case {
@@ -245,6 +292,9 @@ TEST_F(OggVorbisReader, SurvivesDamagedFiles) {
           .bytes(head(2, 44100, vorbis_comments("vendor", {"TITLE=t", "ARTIST=a"})))
           .bytes(page(0, 4410, 2, ByteSet(300, 0x11)))
           .bytes(final_page(441000)));
+  test::read_damaged_variants(
+      read_ogg_vorbis_info, dir_, "damaged.ogg",
+      spread_comments(vorbis_comments("v", {"TITLE=t", std::string(2500, 'P'), "ARTIST=a"})));
 }
 
 TEST_F(OggVorbisReader, FileFromTheReferenceEncoder) {

@@ -16,6 +16,7 @@
 #include "info/ogg_vorbis.h"
 #include "info/read_song_info.h"
 #include "info/reader_tables.h"
+#include "tests/support/temp_file.h"
 
 namespace tavu {
 namespace {
@@ -70,6 +71,39 @@ TEST_P(PeerCorpus, ReadsEverySampleCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, PeerCorpus, ::testing::ValuesIn(kReaders),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Samples of tags as real taggers write them, read in full as the peer libraries read them.
+TEST(PeerCorpusSamples, ReadLikeThePeersReadThem) {
+  if (!std::filesystem::exists(TAVU_PEER_CORPUS)) GTEST_SKIP() << "no peer corpus";
+  load_reader_tables();
+  struct Case {
+    const char* sample;
+    const char* read_as;  // the name the player would see: tag-only samples as MP3 files
+    const char* expected;
+  } cases[] = {
+      {"taglib/005411.id3", "a.mp3",  // version 4 with plain frame sizes
+       "Donovan|Sunshine Superman|Sunshine Superman|1|1966|"},
+      {"mutagen/issue_21.id3", "a.mp3",  // the extended-header flag without the header
+       "FatBoy Slim|Punk To Funk|Better Living Through Chemistr|9|1996|"},
+      {"taglib/unsynch.id3", "a.mp3",  // version 3, unsynchronised
+       "Nina Simone|My babe just cares for me|100% Jazz|03||"},
+      {"taglib/unsynch24.id3", "a.mp3", "|Hi||||"},  // version 4, an unsynchronised frame
+      {"mutagen/multipage-setup.ogg", "a.ogg",       // the last page also continues a packet
+       "UVERworld|Burst|Timeless|7|2006|00:04"},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    std::string path = (dir.path() / c.read_as).string();
+    std::filesystem::copy_file(std::filesystem::path(TAVU_PEER_CORPUS) / c.sample, path,
+                               std::filesystem::copy_options::overwrite_existing);
+    SongInfo info = read_song_info(path, {.pause_between_readers = false});
+    std::string tag_only = std::string(c.read_as).ends_with(".mp3") ? "" : info.duration;
+    EXPECT_EQ(info.artist + "|" + info.title + "|" + info.album + "|" + info.track + "|" +
+                  info.year + "|" + tag_only,
+              c.expected);
+  }
+}
 
 }  // namespace
 }  // namespace tavu

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "info/reader_tables.h"
+#include "tests/support/child_process.h"
 #include "tests/support/encoders.h"
 #include "tests/support/id3_builders.h"
 #include "tests/support/temp_file.h"
@@ -29,6 +34,25 @@ TEST_F(ReadSongInfo, Mp3WithoutHeaderOrTagTakesTheMediaLengthOrZero) {
   EXPECT_EQ(read_song_info(junk).duration, "00:00");
   // A missing file too.
   EXPECT_EQ(read_song_info((dir_.path() / "missing.MP3").string()).duration, "00:00");
+}
+
+TEST_F(ReadSongInfo, FifosAndDevicesReadAsFilesThatCannotBeOpened) {
+  // Opening a FIFO for reading waits for a writer: the read runs in a child with a deadline, so
+  // a regression fails the test instead of hanging the suite.
+  std::string fifo_dir = (dir_.path() / "fifos").string();
+  std::filesystem::create_directory(fifo_dir);
+  for (const char* extension : {".mp3", ".ape", ".flac", ".ogg", ".wma"}) {
+    std::string fifo = fifo_dir + "/song" + extension;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string device = (dir_.path() / (std::string("zero") + extension)).string();
+    std::filesystem::create_symlink("/dev/zero", device);
+    SongInfo expected;
+    if (std::string_view(extension) == ".mp3") expected.duration = "00:00";
+    for (const auto& path : {fifo, device}) {
+      EXPECT_TRUE(test::passes_in_child_within(5, [&] { return read_song_info(path) == expected; }))
+          << path;
+    }
+  }
 }
 
 TEST_F(ReadSongInfo, Mp3PlayTimeFromARealEncoder) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace tavu {
 namespace {
@@ -57,6 +59,33 @@ TEST(Utf16ToLocalText, UnitsUpToTheFirstZeroUnitOrTheEndAsUtf8) {
 TEST(TextConversions, ValidUtf8SurvivesTheRoundTrip) {
   for (std::string text : {"abc", "中文歌词 — ünïcödé", "🎵 music 🎶", "\x7F"}) {
     EXPECT_EQ(utf16_to_local_text(utf8_to_utf16(to_bytes(text))), text);
+  }
+}
+
+TEST(TextConversions, Utf8ToLocalTextIsTheRoundTripThroughUtf16) {
+  std::vector<ByteSet> inputs = {
+      {},
+      to_bytes("abc"),
+      to_bytes("中文 🎵 ünïcödé"),
+      {0x61, 0x00, 0x62},
+      {0x00, 0x61},
+      {0xE4, 0xB8, 0x41},        // cut sequence
+      {0x80, 0x41},              // stray continuation byte
+      {0xED, 0xA0, 0x80, 0x41},  // encoded surrogate
+      {0xC0, 0xAF},              // overlong form
+      {0xF4, 0x90, 0x80, 0x80},  // past U+10FFFF
+      {0xFF, 0xE4, 0xB8},
+  };
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i) {
+    ByteSet bytes(random() % 12);
+    for (auto& b : bytes)
+      b = static_cast<std::uint8_t>(random() % 3 ? 0x80 + random() % 0x80 : random());
+    inputs.push_back(bytes);
+  }
+  for (const auto& bytes : inputs) {
+    EXPECT_EQ(utf8_to_local_text(as_text_view(bytes)), utf16_to_local_text(utf8_to_utf16(bytes)))
+        << ::testing::PrintToString(bytes);
   }
 }
 

@@ -167,14 +167,25 @@ TEST(IniFiles, AWriterKilledAtAnyMomentLeavesAWholeFile) {
   test::TempDir dir;
   std::string path = (dir.path() / "config.ini").string();
   std::mt19937 random(20240611);
-  int changed = 0;
   for (int trial = 0; trial < 60; ++trial) {
     dir.write("config.ini", bytes_of(original));
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int round = 0;; ++round) ini_put(path, "设置", keys[round % 3], written_value(round));
+      for (int round = 0;; ++round) {
+        ini_put(path, "设置", keys[round % 3], written_value(round));
+        // The parent reads the end of the pipe as the writer's first put done, so each kill lands
+        // amid the writes however slowly this child starts (sanitizers, a busy machine).
+        if (round == 0) ::close(started[1]);
+      }
     }
+    ::close(started[1]);
+    char ignored;
+    while (::read(started[0], &ignored, 1) > 0) {
+    }
+    ::close(started[0]);
     ::usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(random));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
@@ -186,9 +197,7 @@ TEST(IniFiles, AWriterKilledAtAnyMomentLeavesAWholeFile) {
       std::string value = ini_get(path, "设置", keys[k], "default");
       ASSERT_TRUE(is_old_or_written(value, olds[k])) << "trial " << trial << ": " << keys[k];
     }
-    if (text != original) ++changed;
   }
-  EXPECT_GT(changed, 0) << "the writer never got a put done: the trials tested nothing";
 }
 
 }  // namespace

@@ -48,8 +48,7 @@ TEST_F(NoSoundCard, AStandInTakesTheRealMixersPlaceUntilRemoved) {
   mixer.mixer_set_volume(a, b);
   EXPECT_THAT(fake->calls, ElementsAre("select 4", "maximum", "maximum", "set 65536 65536"));
 
-  set_system_mixer(nullptr);
-  EXPECT_NE(&system_mixer(), static_cast<SystemMixer*>(fake));
+  set_system_mixer(nullptr);  // the real one again: it finds no card, where the stand-in had one
   EXPECT_FALSE(system_mixer().mixer_select_line(4));
 }
 

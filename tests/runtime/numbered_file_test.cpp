@@ -1,7 +1,12 @@
 #include "platform/runtime/numbered_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <random>
+
+#include "tests/support/child_process.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
@@ -56,6 +61,40 @@ TEST(NumberedFile, BlockReadsMatchTheFileAcrossBufferEdges) {
   EXPECT_EQ(f.read(12), bytes_middle_part(content, 65531, 12));
   f.seek(SeekBase::start, 10);  // backwards after the buffer moved on
   EXPECT_EQ(f.read(3), bytes_middle_part(content, 11, 3));
+}
+
+TEST(NumberedFile, ReadsAnywhereMatchTheFile) {
+  // Readers jump between a file's head, its tail and a walk through the middle, with reads of a
+  // few bytes and of many; whatever the windows hold, every read gives the file's bytes.
+  test::TempDir dir;
+  ByteSet content = counting_bytes(50000);
+  NumberedFile f(dir.write("file", content));
+  std::mt19937 random(3);
+  for (int i = 0; i < 3000; ++i) {
+    std::int64_t at = random() % 4 == 0 ? 50000 - random() % 200 : random() % 50000;
+    std::int64_t n = random() % 8 == 0 ? random() % 5000 : random() % 40;
+    ASSERT_TRUE(f.seek(SeekBase::start, at));
+    ByteSet got{7};  // read_append keeps what was there
+    f.read_append(got, n);
+    ByteSet expected{7};
+    ByteSet part = bytes_middle_part(content, at + 1, n);
+    expected.insert(expected.end(), part.begin(), part.end());
+    ASSERT_EQ(got, expected) << "at " << at << ", " << n << " bytes";
+    ASSERT_EQ(f.position(), at + static_cast<std::int64_t>(part.size()));
+  }
+}
+
+TEST(NumberedFile, OnlyRegularFilesOpen) {
+  test::TempDir dir;
+  std::string fifo = (dir.path() / "fifo.mp3").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.mp3");
+  for (const std::string& path :
+       {fifo, (dir.path() / "zero.mp3").string(), std::string("/dev/null")}) {
+    // Opening a FIFO for reading can wait for a writer forever: check under a deadline.
+    EXPECT_TRUE(test::passes_in_child_within(5, [&] { return !NumberedFile(path).is_open(); }))
+        << path;
+  }
 }
 
 TEST(NumberedFile, MissingFileActsEmpty) {

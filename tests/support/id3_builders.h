@@ -12,7 +12,8 @@ namespace tavu::test {
 
 // One frame in the layout of its major version: a 3-byte id and 24-bit size below 3; a 4-byte id,
 // a 32-bit size (synchsafe in 4) and two flag bytes from 3 on.
-inline ByteSet id3v2_frame(int major, std::string_view id, const ByteSet& payload) {
+inline ByteSet id3v2_frame(int major, std::string_view id, const ByteSet& payload,
+                           std::uint16_t flags = 0) {
   ByteBuilder b;
   b.text(id);
   if (major < 3) {
@@ -22,8 +23,20 @@ inline ByteSet id3v2_frame(int major, std::string_view id, const ByteSet& payloa
   } else {
     b.u32be(payload.size());
   }
-  if (major >= 3) b.u16be(0);
+  if (major >= 3) b.u16be(flags);
   return b.bytes(payload).build();
+}
+
+// The bytes with a zero byte put after every FF that a reader could take for the start of an
+// MPEG sync (FF followed by E0 or more) or of an unsynchronised pair (FF 00), and after a last FF.
+inline ByteSet unsynchronised(const ByteSet& bytes) {
+  ByteSet out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out.push_back(bytes[i]);
+    if (bytes[i] == 0xFF && (i + 1 == bytes.size() || bytes[i + 1] >= 0xE0 || bytes[i + 1] == 0))
+      out.push_back(0);
+  }
+  return out;
 }
 
 // The 10-byte header and `body`; the header states the body's size unless `declared` is given.

@@ -20,10 +20,12 @@ struct ToolRun {
   std::vector<nlohmann::json> lines;
 };
 
-ToolRun run_tool(const std::string& arguments) {
+// Runs the tool with `arguments` (shell words) in `folder`, or where the test runs.
+ToolRun run_tool(const std::string& arguments, const std::string& folder = ".") {
   ToolRun run;
-  FILE* pipe =
-      ::popen((std::string(TAVU_SONGINFO_TOOL) + " " + arguments + " 2>/dev/null").c_str(), "r");
+  std::string command = "cd " + test::shell_quote(folder) + " && " + TAVU_SONGINFO_TOOL + " " +
+                        arguments + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   std::string output;
   std::array<char, 4096> buffer;
@@ -57,6 +59,19 @@ TEST(SongInfoTool, PrintsOneRecordPerFileInOrder) {
   EXPECT_EQ(run.lines[1]["path"], missing);  // a missing file still prints its empty record
   EXPECT_EQ(run.lines[1]["title"], "");
   EXPECT_EQ(run.lines[1]["duration"], "");
+}
+
+TEST(SongInfoTool, DoubleDashEndsTheOptions) {
+  test::TempDir dir;
+  ASSERT_TRUE(test::encode_tone((dir.path() / "-x.flac").string(), 1, 44100, 1,
+                                "flac -s -f --tag=TITLE=dash"));
+  // Run where the file lies, so its name is given as it stands, starting with "-".
+  ToolRun run = run_tool("--no-pause -- -x.flac --no-pause", dir.path().string());
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[0]["path"], "-x.flac");
+  EXPECT_EQ(run.lines[0]["title"], "dash");
+  EXPECT_EQ(run.lines[1]["path"], "--no-pause");  // after "--" every argument is a file
 }
 
 TEST(SongInfoTool, WrongArgumentsExitWithTwo) {

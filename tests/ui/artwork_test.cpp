@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/bytes.h"
+#include "tests/ui/pixel_difference.h"
 
 namespace tavu {
 namespace {
@@ -161,8 +162,19 @@ TEST(Artwork, BackgroundIsOpaqueLightAndNotPlain) {
   EXPECT_GT(lightest - darkest, 0.05);
 }
 
+// The opaque pixels of a picture.
+int opaque_pixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) == 255;
+  }
+  return count;
+}
+
 // Writes every picture into the build tree for a person to look at: each on its own, the small
-// ones four times enlarged, and a sheet showing them at their true size on the background.
+// ones four times enlarged, and a sheet showing them at their true size on the background. Each
+// file must read back as what it should show, and the sheet must show every picture, at each of
+// its three sizes, standing out from the background where it was drawn.
 TEST(Artwork, WritesPreviews) {
   QDir().mkpath(TAVU_ART_PREVIEW_DIR);
   const QString dir = QStringLiteral(TAVU_ART_PREVIEW_DIR "/");
@@ -170,6 +182,8 @@ TEST(Artwork, WritesPreviews) {
   ASSERT_TRUE(background.save(dir + "background.png"));
   ASSERT_TRUE(background.scaled(640, 600, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                   .save(dir + "background_640x600.png"));
+  EXPECT_EQ(QImage(dir + "background.png").convertToFormat(QImage::Format_ARGB32), background);
+  EXPECT_EQ(QImage(dir + "background_640x600.png").size(), QSize(640, 600));
 
   std::vector<std::pair<std::string, QImage>> small;
   for (const Picture& icon : kIcons) small.emplace_back(icon.name, decode(icon.bytes(), "ICO"));
@@ -177,18 +191,35 @@ TEST(Artwork, WritesPreviews) {
     small.emplace_back("row_picture_" + std::to_string(k), decode(row_picture(k), "PNG"));
   }
 
-  QImage sheet = background.copy(0, 0, 420, 140);
+  const QImage bare = background.copy(0, 0, 420, 140);
+  QImage sheet = bare;
   QPainter painter(&sheet);
+  std::vector<std::pair<std::string, QRect>> drawn;
   int x = 10;
   for (const auto& [name, image] : small) {
-    ASSERT_TRUE(image.scaled(image.size() * 4).save(dir + QString::fromStdString(name) + ".png"));
-    painter.drawImage(x, 10, image);
-    painter.drawImage(QRect(x, 50, 24, 24), image);  // as the transport buttons show them
-    painter.drawImage(QRect(x, 90, image.width() * 4 / 3, image.height() * 4 / 3), image);
+    const QString file = dir + QString::fromStdString(name) + ".png";
+    const QImage enlarged = image.scaled(image.size() * 4);
+    ASSERT_TRUE(enlarged.save(file));
+    EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_ARGB32), enlarged) << name;
+    EXPECT_GT(opaque_pixels(enlarged), enlarged.width() * enlarged.height() / 3) << name;
+    const QRect places[] = {
+        {QPoint(x, 10), image.size()},
+        {x, 50, 24, 24},  // as the transport buttons show them
+        {x, 90, image.width() * 4 / 3, image.height() * 4 / 3},
+    };
+    for (const QRect& place : places) {
+      painter.drawImage(place, image);
+      drawn.emplace_back(name, place);
+    }
     x += 44;
   }
   painter.end();
   ASSERT_TRUE(sheet.save(dir + "sheet.png"));
+  for (const auto& [name, place] : drawn) {
+    ASSERT_TRUE(sheet.rect().contains(place)) << name;
+    EXPECT_GT(test::pixels_differing(sheet, bare, place), place.width() * place.height() / 4)
+        << name << " at " << place.x() << "," << place.y();
+  }
 }
 
 }  // namespace

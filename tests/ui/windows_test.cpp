@@ -4,16 +4,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGlyphRun>
 #include <QTest>
+#include <QTextLayout>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/image_group.h"
+#include "platform/ui/skin.h"
 #include "player/art/artwork.h"
 #include "player/windows/main_layout.h"
 #include "player/windows/main_window.h"
 #include "player/windows/settings_window.h"
+#include "tests/ui/pixel_difference.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace tavu {
@@ -277,8 +281,47 @@ TEST(SettingsWindowLoad, ASecondLoadKeepsTheOpenWindowAsTheUserLeftIt) {
   test::close_now(settings_window()->window);
 }
 
+// Whether `text` lays out in the skin's font, with Qt's fallbacks, without a missing glyph (the
+// empty box a font without Chinese characters draws).
+bool has_every_glyph(const std::string& text) {
+  QTextLayout layout(QString::fromStdString(text), ui::skin_font());
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  if (runs.isEmpty()) return false;
+  for (const QGlyphRun& run : runs) {
+    for (quint32 glyph : run.glyphIndexes()) {
+      if (glyph == 0) return false;
+    }
+  }
+  return true;
+}
+
+// Every shown control of `window` must stand out from the bare skin at its layout position: the
+// window is grabbed once with its controls and once with only the skin.
+void expect_controls_drawn(ui::FormWindow* window, QWidget* skin) {
+  const QImage full = test::grab_image(window);
+  std::vector<QWidget*> hidden;
+  for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w != skin && w->isVisible()) {
+      w->hide();
+      hidden.push_back(w);
+    }
+  }
+  const QImage bare = test::grab_image(window);
+  for (QWidget* w : hidden) w->show();
+  for (ui::Control* c : window->findChildren<ui::Control*>()) {
+    if (c == skin || !c->isVisibleTo(window)) continue;
+    const QRect place(c->mapTo(window, QPoint(0, 0)), c->size());
+    EXPECT_GT(test::pixels_differing(full, bare, place), place.width() * place.height() / 50)
+        << c->name() << " at " << place.x() << "," << place.y() << " of " << window->name();
+  }
+}
+
 // Pictures for a reviewer, beside the test binary: both windows at their form size and the main
 // window at 640 x 600, its playlist with the columns and a few rows as start-up and drops give.
+// Each picture must show every control, and every text in it must have its glyphs.
 TEST(WindowPictures, RenderBothWindows) {
   MainWindow& m = load_main_window();
   ui::SuperlistboxEx* list = m.超级列表框EX1;
@@ -311,13 +354,33 @@ TEST(WindowPictures, RenderBothWindows) {
   m.滑块条EX2->set_second_position(50);
   m.滑块条EX2->set_third_position(100);
 
+  std::vector<std::string> texts = {m.窗口EX1->title(), m.按钮EX2->caption()};
+  for (ui::LabelEx* label :
+       {m.标签EX1, m.标签EX2, m.标签EX4, m.标签EX5, m.标签EX6, m.标签EX7, m.标签EX8}) {
+    texts.push_back(label->caption());
+  }
+  for (const auto& [title, width] : columns) texts.emplace_back(title);
+  for (const auto& row : rows) texts.insert(texts.end(), row.begin(), row.end());
+
   const QString dir = QStringLiteral(TAVU_RENDER_DIR) + "/";
   ASSERT_TRUE(m.window->grab().save(dir + "main_window.png"));
+  expect_controls_drawn(m.window, m.窗口EX1);
   m.window->resize(640, 600);
   QCoreApplication::processEvents();
   ASSERT_TRUE(m.window->grab().save(dir + "main_window_640x600.png"));
+  expect_controls_drawn(m.window, m.窗口EX1);
+
   SettingsWindow& s = load_settings_window();
   ASSERT_TRUE(s.window->grab().save(dir + "settings_window.png"));
+  expect_controls_drawn(s.window, s.窗口EX2);
+  texts.push_back(s.窗口EX2->title());
+  for (ui::LabelEx* label : {s.标签EX1, s.标签EX2, s.标签EX3, s.标签EX4}) {
+    texts.push_back(label->caption());
+  }
+  for (ui::ChoiceboxEx* box : {s.选择框EX1, s.选择框EX2}) texts.push_back(box->caption());
+  for (ui::ButtonEx* button : {s.按钮EX1, s.按钮EX2}) texts.push_back(button->caption());
+  for (const std::string& text : texts) EXPECT_TRUE(has_every_glyph(text)) << text;
+
   test::close_now(s.window);
   test::close_now(m.window);
 }

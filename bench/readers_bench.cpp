@@ -1,0 +1,182 @@
+// The song information readers against TagLib, in one process over the same files: microseconds
+// per file and the bytes each reads per file, for MP3, FLAC, Ogg Vorbis and WMA.
+//
+//   taskset -c 2 tavu-readers-bench [--files N] [--rounds R] [--dir DIR]
+//
+// The files (N per format, 400 by default) are made with the Debian encoders into DIR (default
+// a folder under /tmp, kept for later runs). After one warm-up pass, each round reads every file
+// once with each library, the two alternating file by file so a drift of the machine's speed
+// touches both alike; the figures are the medians over the rounds. Bytes read are the growth of
+// the process's read count (rchar of /proc/self/io) across one call.
+//
+// Goal: ours at most 0.5 x TagLib's time on every format, and never more bytes read.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+#include "bench/reader_corpus.h"
+#include "info/read_song_info.h"
+#include "info/reader_tables.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Keeps what a reader found alive, so no part of the reading can be optimised away.
+std::size_t g_sink = 0;
+
+void read_ours(const std::string& path) {
+  tavu::SongInfo info = tavu::read_song_info(path, {.pause_between_readers = false});
+  g_sink += info.title.size() + info.artist.size() + info.album.size() + info.duration.size() +
+            info.picture.size();
+}
+
+void read_taglib(const std::string& path) {
+  TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Average);
+  if (file.isNull()) return;
+  if (TagLib::Tag* tag = file.tag()) {
+    g_sink += tag->title().size() + tag->artist().size() + tag->album().size();
+  }
+  if (TagLib::AudioProperties* properties = file.audioProperties()) {
+    g_sink += static_cast<std::size_t>(properties->lengthInSeconds());
+  }
+}
+
+using Read = void (*)(const std::string&);
+
+// The process's count of bytes returned by read calls so far.
+class ReadCounter {
+ public:
+  ReadCounter() : fd_(::open("/proc/self/io", O_RDONLY | O_CLOEXEC)) {
+    // Reading the counter adds its own bytes: measure that once and take it off every delta.
+    long long first = now();
+    overhead_ = now() - first;
+  }
+  ~ReadCounter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  long long now() const {
+    char text[512];
+    ssize_t got = fd_ < 0 ? -1 : ::pread(fd_, text, sizeof text - 1, 0);
+    if (got <= 0) return 0;
+    text[got] = '\0';
+    const char* at = std::strstr(text, "rchar:");
+    return at ? std::atoll(at + 6) : 0;
+  }
+  long long bytes_of(Read read, const std::string& path) const {
+    long long before = now();
+    read(path);
+    return now() - before - overhead_;
+  }
+
+ private:
+  int fd_;
+  long long overhead_ = 0;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Figures {
+  double ours_us = 0, taglib_us = 0;
+  double ours_bytes = 0, taglib_bytes = 0;
+};
+
+Figures measure(const std::vector<std::string>& paths, int rounds, const ReadCounter& counter) {
+  Figures f;
+  for (const auto& path : paths) {  // warm the page cache and both libraries
+    read_ours(path);
+    read_taglib(path);
+  }
+  for (const auto& path : paths) {
+    f.ours_bytes += static_cast<double>(counter.bytes_of(read_ours, path));
+    f.taglib_bytes += static_cast<double>(counter.bytes_of(read_taglib, path));
+  }
+  std::vector<double> ours_rounds, taglib_rounds;
+  for (int round = 0; round < rounds; ++round) {
+    Clock::duration ours{}, taglib{};
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      auto timed = [&](Read read, Clock::duration& total) {
+        auto start = Clock::now();
+        read(paths[i]);
+        total += Clock::now() - start;
+      };
+      // Alternate which goes first, so neither always finds the other's traces in the caches.
+      if ((i + static_cast<std::size_t>(round)) % 2 == 0) {
+        timed(read_ours, ours);
+        timed(read_taglib, taglib);
+      } else {
+        timed(read_taglib, taglib);
+        timed(read_ours, ours);
+      }
+    }
+    auto per_file = [&](Clock::duration d) {
+      return std::chrono::duration<double, std::micro>(d).count() /
+             static_cast<double>(paths.size());
+    };
+    ours_rounds.push_back(per_file(ours));
+    taglib_rounds.push_back(per_file(taglib));
+  }
+  f.ours_us = median(ours_rounds);
+  f.taglib_us = median(taglib_rounds);
+  f.ours_bytes /= static_cast<double>(paths.size());
+  f.taglib_bytes /= static_cast<double>(paths.size());
+  return f;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: tavu-readers-bench [--files N] [--rounds R] [--dir DIR]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int files = 400;
+  int rounds = 7;
+  std::string dir = "/tmp/tavu-readers-bench";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (i + 1 >= argc) return usage();
+    if (arg == "--files") {
+      files = std::atoi(argv[++i]);
+    } else if (arg == "--rounds") {
+      rounds = std::atoi(argv[++i]);
+    } else if (arg == "--dir") {
+      dir = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+  if (files <= 0 || rounds <= 0) return usage();
+
+  auto corpus = tavu::bench::make_reader_corpus(dir, files);
+  if (corpus.empty()) {
+    std::fprintf(stderr, "could not make the files (ffmpeg, lame, flac and oggenc are needed)\n");
+    return 1;
+  }
+  tavu::load_reader_tables();
+  ReadCounter counter;
+  std::printf("%-5s %6s %10s %10s %7s %12s %12s\n", "", "files", "ours us", "TagLib us", "ratio",
+              "ours bytes", "TagLib bytes");
+  for (const auto& format : corpus) {
+    Figures f = measure(format.paths, rounds, counter);
+    std::printf("%-5s %6zu %10.1f %10.1f %7.2f %12.0f %12.0f\n", format.format.c_str(),
+                format.paths.size(), f.ours_us, f.taglib_us, f.ours_us / f.taglib_us, f.ours_bytes,
+                f.taglib_bytes);
+  }
+  return g_sink == 0;  // nothing read at all means the files were not there
+}
