@@ -66,7 +66,10 @@ void LengthCount::add(const AVPacket& packet) {
   }
   // A packet that claims more sound than its bytes can hold is damage: it counts for nothing.
   if (duration / std::max(packet.size, 1) > max_per_byte_) return;
-  if (first_byte_ < 0) first_byte_ = std::max<std::int64_t>(packet.pos, 0);
+  if (packet.pos >= 0) {
+    if (first_byte_ < 0) first_byte_ = packet.pos;
+    end_byte_ = packet.pos + packet.size;
+  }
   // The decoder drops the samples owed at the start from as many packets as they cover.
   DroppedSamples dropped = dropped_samples(packet);
   AVRational sample{1, rate_};
@@ -89,10 +92,9 @@ std::int64_t LengthCount::frames() const {
 
 std::int64_t LengthCount::estimate() const {
   if (!known_) return -1;
-  std::int64_t first = std::max<std::int64_t>(first_byte_, 0);
-  std::int64_t read = avio_tell(format_->pb) - first;
-  std::int64_t whole = avio_size(format_->pb) - first;
-  if (finished_ || read <= 0 || whole <= read) return frames();
+  std::int64_t read = end_byte_ - first_byte_;
+  std::int64_t whole = avio_size(format_->pb) - first_byte_;
+  if (finished_ || first_byte_ < 0 || read <= 0 || whole <= read) return frames();
   std::int64_t estimate = av_rescale(total_, whole, read);
   return to_frames(estimate < 0 ? max_total_ : std::min(estimate, max_total_));
 }

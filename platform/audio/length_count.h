@@ -47,8 +47,10 @@ class LengthCount {
   std::int64_t total_ = 0;
   std::int64_t max_total_ = 0;
   std::int64_t max_per_byte_ = 0;
-  std::int64_t skip_owed_ = 0;    // of the start's samples, what later packets still lose
-  std::int64_t first_byte_ = -1;  // where the first counted packet lies in the file
+  std::int64_t skip_owed_ = 0;  // of the start's samples, what later packets still lose
+  // The bytes of the file from the first counted packet to the end of the last one.
+  std::int64_t first_byte_ = -1;
+  std::int64_t end_byte_ = -1;
   bool known_ = true;
   bool finished_ = false;
 };
