@@ -55,13 +55,13 @@ std::string file_of(const std::filesystem::path& folder, const Kind& kind, int m
   if (std::filesystem::exists(path)) return path;
   // Made under another name first, so an interrupted run leaves no short file behind.
   std::string partial = (folder / ("partial-" + name)).string();
-  constexpr double kSeconds = 60;
+  constexpr double kSecondsPerMinute = 60;
   bool made = false;
   if (*kind.codec != '\0') {
-    made = tavu::test::make_tone(partial, minutes * kSeconds, 44100, 2, kind.codec);
+    made = tavu::test::make_tone(partial, minutes * kSecondsPerMinute, 44100, 2, kind.codec);
   } else {
     std::string wav = path + ".wav";
-    made = tavu::test::make_tone(wav, minutes * kSeconds) &&
+    made = tavu::test::make_tone(wav, minutes * kSecondsPerMinute) &&
            tavu::test::run_quietly("jmac c2 " + tavu::test::shell_quote(wav) + " " +
                                    tavu::test::shell_quote(partial));
     std::filesystem::remove(wav);

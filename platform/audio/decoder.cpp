@@ -116,8 +116,19 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
   if (holds_back_first_frame(decoder->codec_->codec_id)) {
     decoder->held_back_frames_ = decoder->frame_->nb_samples;
   }
+  decoder->find_lead_in();
   decoder->find_length();
   return decoder;
+}
+
+// How far the first packet starts before frame 0. An encoder delay is less than a second;
+// timestamps further apart are damage.
+void Decoder::find_lead_in() {
+  constexpr std::int64_t kSane = std::int64_t{1} << 60;
+  std::int64_t first = first_packet_pts_;
+  if (first == AV_NOPTS_VALUE || first <= -kSane || origin_ >= kSane || first >= origin_) return;
+  std::int64_t frames = av_rescale_q(origin_ - first, stream_->time_base, AVRational{1, rate_});
+  lead_in_frames_ = std::clamp<std::int64_t>(frames, 0, rate_);
 }
 
 // The container's length is taken as it stands unless it is only an estimate (an MP3 without an
@@ -217,6 +228,7 @@ bool Decoder::decode_frame() {
         sent_first_packet_ = true;
         DroppedSamples dropped = dropped_samples(*packet_);
         first_packet_drops_ = dropped.start > 0 || dropped.end > 0;
+        first_packet_pts_ = packet_->pts;
       }
       if (avcodec_send_packet(codec_.get(), packet_.get()) < 0) ++failures;
     }
@@ -338,8 +350,8 @@ void Decoder::seek(std::int64_t frame) {
   seek_target_ = std::max<std::int64_t>(frame, 0);
   if (!codec_) return;
   // Early enough for the decoder to settle; what comes before the place is dropped.
-  std::int64_t from =
-      std::max<std::int64_t>(seek_target_ - settle_frames(*stream_->codecpar, rate_), 0);
+  std::int64_t from = std::max<std::int64_t>(
+      seek_target_ - settle_frames(*stream_->codecpar, rate_), -lead_in_frames_);
   std::int64_t timestamp = origin_ + av_rescale_q(from, AVRational{1, rate_}, stream_->time_base);
   if (avformat_seek_file(format_.get(), stream_->index, INT64_MIN, timestamp, timestamp, 0) >= 0) {
     avcodec_flush_buffers(codec_.get());

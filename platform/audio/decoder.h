@@ -42,6 +42,7 @@ class Decoder {
  private:
   Decoder() = default;
   bool open_source();
+  void find_lead_in();
   void find_length();
   // `frames` less what the decoder holds back, within the bounds of a length.
   std::int64_t settled(std::int64_t frames) const;
@@ -71,10 +72,11 @@ class Decoder {
   // Frames the length counts that decoding does not give: the WMA decoders' first frame.
   std::int64_t held_back_frames_ = 0;
   std::unique_ptr<LengthCount> count_;  // while packets are left to count
-  // Whether the decoder is told to drop samples of the first packet (an encoder delay), which the
-  // container's length counts.
+  // The first packet: whether the decoder is told to drop some of its samples (an encoder delay),
+  // which the container's length counts, and its timestamp.
   bool sent_first_packet_ = false;
   bool first_packet_drops_ = false;
+  std::int64_t first_packet_pts_ = AV_NOPTS_VALUE;
   bool end_of_input_ = false;
   // What convert_ was set up for.
   int convert_format_ = -1;
@@ -92,6 +94,9 @@ class Decoder {
   // The timestamp of sample frame 0: the first decoded frame's (a decoder that primes itself on
   // its first packets gives nothing for them).
   std::int64_t origin_ = 0;
+  // Sample frames the first packet starts before frame 0 (an encoder delay that decoding drops):
+  // a seek near the start goes back to the first packet, where the drop applies again.
+  std::int64_t lead_in_frames_ = 0;
   // After a seek: the frame the next read must start at, -1 when none is owed.
   std::int64_t seek_target_ = -1;
   // The next decoded frame's timestamp tells where a seek landed.
