@@ -105,7 +105,7 @@ StreamHandle BASS_StreamCreateFile(std::int32_t from_memory, const std::string& 
     std::lock_guard lock(lib.mutex);
     if (!lib.mixer) return 0;
   }
-  // Opening reads the file's headers (and may count its packets): done outside the lock.
+  // Opening reads the file's headers and first packets: done outside the lock.
   auto decoder = audio::Decoder::open(path);
   if (!decoder) return 0;
   auto stream = std::make_shared<audio::Stream>(std::move(decoder));

@@ -45,13 +45,16 @@ std::int32_t BASS_ChannelPause(StreamHandle handle);
 // Ends playback; the position stays where it was.
 std::int32_t BASS_ChannelStop(StreamHandle handle);
 
-// The position of what is being played. Once the stream has played to its end it is at least the
-// length and stays there; before that it is less than length - 1.
+// The position of what is being played. Once the stream has played to its end it is at least
+// every length given for the stream and stays there; before that it is less than length - 1, and
+// than the last length given - 1, so that a caller holding an estimate does not see the end early.
 std::int64_t BASS_ChannelGetPosition(StreamHandle handle);
 // Moves to the sample that `position` names (rounded down to a whole sample frame); playback, if
 // running, goes on from there. Fails for a position beyond the length.
 std::int32_t BASS_ChannelSetPosition(StreamHandle handle, std::uint64_t position);
-// The decoded length, fixed when the stream is opened.
+// The decoded length. Exact where the file states it (an MP3 by its info frame) or where its
+// packets have been counted; a long file that states none (an MP3 without an info frame) gives an
+// estimate until the stream's own thread has counted them, a fraction of a second after opening.
 std::int64_t BASS_ChannelGetLength(StreamHandle handle);
 
 // Sets the volume `volume` 0..100 (linear amplitude; -1 keeps it) and the balance `pan`

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/audio/ffmpeg_input.h"
+#include "platform/audio/length_bounds.h"
+#include "platform/audio/mp3_info_frame.h"
 #include "platform/audio/sample_unpack.h"
 
 extern "C" {
-#include <libavutil/intreadwrite.h>
 #include <libavutil/log.h>
 }
 
@@ -21,6 +23,8 @@ constexpr int kMaxFailuresInARow = 1000;
 constexpr int kSettleFractionOfSecond = 4;
 constexpr int kMaxRate = 768000;
 constexpr int kMaxChannels = 64;
+// Packets a short file has counted at open: a millisecond or so, 26 s of MP3.
+constexpr int kPacketsCountedAtOpen = 1000;
 
 std::int64_t start_of(const AVStream& stream) {
   return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
@@ -37,43 +41,24 @@ std::int64_t stated_duration(const AVFormatContext& format, const AVStream& stre
   return -1;
 }
 
-// Samples the demuxer has the decoder drop from a packet (encoder delay at the start, padding at
-// the end, as a LAME tag tells), in the stream's time base.
-std::int64_t dropped_by(const AVPacket& packet, const AVStream& stream) {
-  std::size_t size = 0;
-  const std::uint8_t* skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
-  int rate = stream.codecpar->sample_rate;
-  if (skip == nullptr || size < 8 || rate <= 0) return 0;
-  std::int64_t samples = std::int64_t{AV_RL32(skip)} + AV_RL32(skip + 4);
-  return std::min(av_rescale_q(samples, AVRational{1, rate}, stream.time_base), packet.duration);
-}
-
-// Whether the first packet of the stream has the decoder drop samples: the container's length
-// then counts samples that decoding does not give.
-bool first_packet_drops(AVFormatContext& format, const AVStream& stream, AVPacket& packet) {
-  while (av_read_frame(&format, &packet) >= 0) {
-    bool ours = packet.stream_index == stream.index;
-    bool drops = ours && dropped_by(packet, stream) > 0;
-    av_packet_unref(&packet);
-    if (ours) return drops;
+// What an MP3 with an info frame decodes to at `rate` Hz, as FFmpeg decodes it: the frames it
+// counts, less the encoder's delay and the decoder's own 529 samples at the start, and at the end
+// the padding less those 529. Only when FFmpeg read the same info frame, and so states the same
+// length and start; -1 otherwise.
+std::int64_t info_frame_length(const std::string& path, const AVStream& stream, int rate) {
+  constexpr std::int64_t kDecoderDelay = 529;
+  if (stream.codecpar->codec_id != AV_CODEC_ID_MP3) return -1;
+  std::optional<Mp3InfoFrame> info = read_mp3_info_frame(path);
+  if (!info || info->sample_rate != rate) return -1;
+  AVRational sample{1, rate};
+  std::int64_t frames = info->frames * info->samples_per_frame;
+  std::int64_t skipped = info->encoder_delay + kDecoderDelay;
+  if (stream.duration != av_rescale_q(frames, sample, stream.time_base) ||
+      stream.start_time != av_rescale_q(skipped, sample, stream.time_base)) {
+    return -1;
   }
-  return false;
-}
-
-// What decoding the stream from here to the end gives, in its time base, from the packets alone:
-// their durations less what the decoder is told to drop; -1 when a packet does not know its
-// duration.
-std::int64_t counted_duration(AVFormatContext& format, const AVStream& stream, AVPacket& packet) {
-  std::int64_t total = 0;
-  bool known = true;
-  while (av_read_frame(&format, &packet) >= 0) {
-    if (packet.stream_index == stream.index) {
-      known = known && packet.duration > 0;
-      total += packet.duration - dropped_by(packet, stream);
-    }
-    av_packet_unref(&packet);
-  }
-  return known ? std::max<std::int64_t>(total, 0) : -1;
+  std::int64_t padded = std::max<std::int64_t>(info->padding - kDecoderDelay, 0);
+  return std::max<std::int64_t>(frames - skipped - padded, 0);
 }
 
 // The WMA decoders give nothing for the first frame of a stream (it only primes their overlap),
@@ -118,24 +103,6 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
     return nullptr;
   }
 
-  // The container's length is taken as it stands unless it is only an estimate (an MP3 without a
-  // Xing, Info or VBRI frame) or counts samples that decoding drops; then the packets are counted
-  // once, which reads the file through without decoding it.
-  AVFormatContext& format = *decoder->format_;
-  std::int64_t duration = stated_duration(format, *decoder->stream_);
-  bool drops = first_packet_drops(format, *decoder->stream_, *decoder->packet_);
-  if (!decoder->rewind()) return nullptr;
-  if (duration < 0 || drops) {
-    std::int64_t counted = counted_duration(format, *decoder->stream_, *decoder->packet_);
-    if (counted >= 0) {
-      duration = counted;
-    } else if (duration < 0) {
-      duration = av_rescale_q(std::max<std::int64_t>(format.duration, 0), AV_TIME_BASE_Q,
-                              decoder->stream_->time_base);
-    }
-    if (!decoder->rewind()) return nullptr;
-  }
-
   // The first frame tells the rate and channels the stream decodes to, and where it starts.
   if (!decoder->decode_frame()) return nullptr;
   std::int64_t first_pts = decoder->frame_->best_effort_timestamp;
@@ -146,33 +113,78 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
       decoder->channels_ > kMaxChannels || !decoder->convert_frame()) {
     return nullptr;
   }
-  decoder->length_frames_ =
-      av_rescale_q(duration, decoder->stream_->time_base, AVRational{1, decoder->rate_});
   if (holds_back_first_frame(decoder->codec_->codec_id)) {
-    decoder->length_frames_ =
-        std::max<std::int64_t>(decoder->length_frames_ - decoder->frame_->nb_samples, 0);
+    decoder->held_back_frames_ = decoder->frame_->nb_samples;
   }
+  decoder->find_lead_in();
+  decoder->find_length();
   return decoder;
 }
 
-// Opens the file afresh: demuxer, best audio stream and its decoder. Only the local file is
-// read: no other protocol, so a playlist-like file cannot reach out to the network.
+// How far the first packet starts before frame 0. An encoder delay is less than a second;
+// timestamps further apart are damage.
+void Decoder::find_lead_in() {
+  constexpr std::int64_t kSane = std::int64_t{1} << 60;
+  std::int64_t first = first_packet_pts_;
+  if (first == AV_NOPTS_VALUE || first <= -kSane || origin_ >= kSane || first >= origin_) return;
+  std::int64_t frames = av_rescale_q(origin_ - first, stream_->time_base, AVRational{1, rate_});
+  lead_in_frames_ = std::clamp<std::int64_t>(frames, 0, rate_);
+}
+
+// The container's length is taken as it stands unless it is only an estimate (an MP3 without an
+// info frame), counts samples that decoding drops, or is more than the file can hold. An MP3's info
+// frame then tells the length exactly; else the packets are counted: as many as take a millisecond
+// or so at once, the rest on the stream's thread, so that a long file opens as fast as a short one.
+void Decoder::find_length() {
+  const AVStream& stream = *stream_;
+  std::int64_t most = max_frames_in(avio_size(format_->pb));
+  auto fits = [&](std::int64_t frames) { return frames >= 0 && frames <= most; };
+  std::int64_t stated = stated_duration(*format_, stream);
+  if (stated >= 0) stated = av_rescale_q(stated, stream.time_base, AVRational{1, rate_});
+  if (!first_packet_drops_ && fits(stated)) {
+    length_frames_ = settled(stated);
+    return;
+  }
+  std::int64_t exact = first_packet_drops_ ? info_frame_length(path_, stream, rate_) : -1;
+  if (fits(exact)) {
+    length_frames_ = settled(exact);
+    return;
+  }
+  std::int64_t estimated =
+      format_->duration > 0 ? av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, rate_})
+                            : 0;
+  fallback_frames_ = settled(fits(estimated) ? estimated : 0);
+  length_frames_ = fallback_frames_;
+  count_ = LengthCount::start(path_, stream.index, rate_);
+  if (count_length(kPacketsCountedAtOpen)) return;
+  // Until the count is over, what it has counted so far tells better than the bit rate.
+  std::int64_t estimate = count_->estimate();
+  if (estimate >= 0) length_frames_ = settled(estimate);
+}
+
+bool Decoder::count_length(int packets) {
+  if (!count_) return true;
+  if (!count_->count(packets)) return false;
+  std::int64_t counted = count_->frames();
+  length_frames_ = counted >= 0 ? settled(counted) : fallback_frames_;
+  count_.reset();
+  return true;
+}
+
+std::int64_t Decoder::settled(std::int64_t frames) const {
+  return std::clamp<std::int64_t>(frames - held_back_frames_, 0, kMaxLengthFrames);
+}
+
+// Opens the file afresh: demuxer, best audio stream and its decoder.
 bool Decoder::open_source() {
   codec_.reset();
+  stream_ = nullptr;
   format_.reset();
   convert_.reset();
   end_of_input_ = false;
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  // Seek along the packet index, which is exact, rather than an MP3 table of contents.
-  av_dict_set(&options, "usetoc", "0", 0);
-  AVFormatContext* format = nullptr;
-  int opened = avformat_open_input(&format, ("file:" + path_).c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (opened != 0) return false;
-  format_.reset(format);
-  if (avformat_find_stream_info(format, nullptr) < 0) return false;
-
+  format_ = open_local_file(path_);
+  if (!format_) return false;
+  AVFormatContext* format = format_.get();
   const AVCodec* codec = nullptr;
   int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
   if (index < 0 || codec == nullptr) return false;
@@ -188,13 +200,6 @@ bool Decoder::open_source() {
     return false;
   }
   return true;
-}
-
-// Back to the first packet; a container that cannot seek is opened afresh.
-bool Decoder::rewind() {
-  std::int64_t start = start_of(*stream_);
-  return avformat_seek_file(format_.get(), stream_->index, INT64_MIN, start, start, 0) >= 0 ||
-         open_source();
 }
 
 // Decodes the next frame that holds samples into frame_; false at the end.
@@ -219,6 +224,12 @@ bool Decoder::decode_frame() {
       continue;
     }
     if (packet_->stream_index == stream_->index) {
+      if (!sent_first_packet_) {
+        sent_first_packet_ = true;
+        DroppedSamples dropped = dropped_samples(*packet_);
+        first_packet_drops_ = dropped.start > 0 || dropped.end > 0;
+        first_packet_pts_ = packet_->pts;
+      }
       if (avcodec_send_packet(codec_.get(), packet_.get()) < 0) ++failures;
     }
     av_packet_unref(packet_.get());
@@ -339,8 +350,8 @@ void Decoder::seek(std::int64_t frame) {
   seek_target_ = std::max<std::int64_t>(frame, 0);
   if (!codec_) return;
   // Early enough for the decoder to settle; what comes before the place is dropped.
-  std::int64_t from =
-      std::max<std::int64_t>(seek_target_ - settle_frames(*stream_->codecpar, rate_), 0);
+  std::int64_t from = std::max<std::int64_t>(
+      seek_target_ - settle_frames(*stream_->codecpar, rate_), -lead_in_frames_);
   std::int64_t timestamp = origin_ + av_rescale_q(from, AVRational{1, rate_}, stream_->time_base);
   if (avformat_seek_file(format_.get(), stream_->index, INT64_MIN, timestamp, timestamp, 0) >= 0) {
     avcodec_flush_buffers(codec_.get());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/audio/ffmpeg_ptr.h"
+#include "platform/audio/length_count.h"
 
 namespace tavu::audio {
 
@@ -22,9 +23,15 @@ class Decoder {
 
   int rate() const { return rate_; }
   int channels() const { return channels_; }
-  // Sample frames of the whole stream. Containers that only estimate their length from the bit
-  // rate (MP3 without a Xing, Info or VBRI frame) have their packets counted once at open.
+  // Sample frames of the whole stream: as the container states it, or an MP3's info frame, where
+  // it can be trusted. Else the packets are counted: at open when the file is short; otherwise the
+  // length is an estimate until count_length has counted them all.
   std::int64_t length_frames() const { return length_frames_; }
+  // Whether length_frames is final: false while packets are left to count.
+  bool length_final() const { return !count_; }
+  // Counts up to `packets` more packets for the length; true once it is final. The count reads
+  // the file on a demuxer of its own, so it may run between reads and seeks on the same thread.
+  bool count_length(int packets);
 
   // Fills the planes `out`, one for each channel, with up to `max_frames` frames and returns how
   // many; 0 once the stream has no more (its end, or a rest that cannot be read).
@@ -35,7 +42,10 @@ class Decoder {
  private:
   Decoder() = default;
   bool open_source();
-  bool rewind();
+  void find_lead_in();
+  void find_length();
+  // `frames` less what the decoder holds back, within the bounds of a length.
+  std::int64_t settled(std::int64_t frames) const;
   bool decode_frame();
   bool convert_frame();
   bool configure_conversion();
@@ -57,6 +67,16 @@ class Decoder {
   int rate_ = 0;
   int channels_ = 0;
   std::int64_t length_frames_ = 0;
+  // The length when the count cannot tell it: the container's estimate from the bit rate.
+  std::int64_t fallback_frames_ = 0;
+  // Frames the length counts that decoding does not give: the WMA decoders' first frame.
+  std::int64_t held_back_frames_ = 0;
+  std::unique_ptr<LengthCount> count_;  // while packets are left to count
+  // The first packet: whether the decoder is told to drop some of its samples (an encoder delay),
+  // which the container's length counts, and its timestamp.
+  bool sent_first_packet_ = false;
+  bool first_packet_drops_ = false;
+  std::int64_t first_packet_pts_ = AV_NOPTS_VALUE;
   bool end_of_input_ = false;
   // What convert_ was set up for.
   int convert_format_ = -1;
@@ -74,6 +94,9 @@ class Decoder {
   // The timestamp of sample frame 0: the first decoded frame's (a decoder that primes itself on
   // its first packets gives nothing for them).
   std::int64_t origin_ = 0;
+  // Sample frames the first packet starts before frame 0 (an encoder delay that decoding drops):
+  // a seek near the start goes back to the first packet, where the drop applies again.
+  std::int64_t lead_in_frames_ = 0;
   // After a seek: the frame the next read must start at, -1 when none is owed.
   std::int64_t seek_target_ = -1;
   // The next decoded frame's timestamp tells where a seek landed.

@@ -11,6 +11,8 @@ namespace {
 
 // Decoded sound kept ahead of the mixer: about 3 s of CD audio, whatever the channel count.
 constexpr std::size_t kRingBytes = 1024 * 1024;
+// Packets of the length counted at a time: well under a millisecond, between looks at the ring.
+constexpr int kPacketsPerCount = 200;
 // The decode thread decodes this much at a time. It sleeps until half the ring is free, then fills
 // it up in one go: about one wake-up every 1.5 s of playing.
 constexpr std::size_t kChunkFrames = 4096;
@@ -25,10 +27,12 @@ Stream::Stream(std::unique_ptr<Decoder> decoder)
     : decoder_(std::move(decoder)),
       rate_(decoder_->rate()),
       channels_(decoder_->channels()),
-      length_frames_(decoder_->length_frames()),
       chunk_frames_(std::min(kChunkFrames, ring_frames(channels_) / 4)),
       ring_(ring_frames(channels_), channels_),
-      read_planes_(static_cast<std::size_t>(channels_)) {
+      read_planes_(static_cast<std::size_t>(channels_)),
+      length_frames_(decoder_->length_frames()),
+      longest_length_frames_(length_frames_),
+      length_final_(decoder_->length_final()) {
   thread_ = std::thread([this] { decode_loop(); });
 }
 
@@ -42,11 +46,18 @@ Stream::~Stream() {
   thread_.join();
 }
 
+std::int64_t Stream::length_bytes() {
+  std::lock_guard lock(mutex_);
+  given_length_frames_ = length_frames_;
+  return length_frames_ * frame_bytes();
+}
+
 std::int64_t Stream::position_bytes() const {
   std::lock_guard lock(mutex_);
-  std::int64_t frames =
-      ended_ ? std::max(played_frames_, length_frames_)
-             : std::min(played_frames_, std::max<std::int64_t>(length_frames_ - 1, 0));
+  std::int64_t below =
+      given_length_frames_ < 0 ? length_frames_ : std::min(length_frames_, given_length_frames_);
+  std::int64_t frames = ended_ ? std::max(played_frames_, longest_length_frames_)
+                               : std::min(played_frames_, std::max<std::int64_t>(below - 1, 0));
   return frames * frame_bytes();
 }
 
@@ -66,8 +77,8 @@ void Stream::pause() {
 
 bool Stream::set_position(std::int64_t bytes) {
   std::int64_t frame = bytes / frame_bytes();
-  if (bytes < 0 || frame > length_frames_) return false;
   std::lock_guard lock(mutex_);
+  if (bytes < 0 || frame > length_frames_) return false;
   jump_to(frame);
   return true;
 }
@@ -111,15 +122,32 @@ void Stream::after_pull() {
   if (ring_.space() >= refill_frames()) work_ready_.notify_one();
 }
 
+bool Stream::wants_frames() const {
+  return !decoder_finished_ && ring_.space() >= (filling_ ? chunk_frames_ : refill_frames());
+}
+
+void Stream::count_length(std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  bool final = decoder_->count_length(kPacketsPerCount);
+  std::int64_t frames = decoder_->length_frames();
+  lock.lock();
+  if (!final) return;
+  length_final_ = true;
+  length_frames_ = frames;
+  longest_length_frames_ = std::max(longest_length_frames_, frames);
+}
+
 void Stream::decode_loop() {
   name_this_thread("tavu-decode");
   std::vector<float*> planes(static_cast<std::size_t>(channels_));
   std::unique_lock lock(mutex_);
   for (;;) {
-    work_ready_.wait(lock, [&] {
-      return quit_ || seek_pending_ ||
-             (!decoder_finished_ && ring_.space() >= (filling_ ? chunk_frames_ : refill_frames()));
-    });
+    work_ready_.wait(lock,
+                     [&] { return quit_ || seek_pending_ || wants_frames() || !length_final_; });
+    if (!quit_ && !seek_pending_ && !wants_frames()) {
+      count_length(lock);
+      continue;
+    }
     filling_ = true;
     if (quit_) return;
     std::uint64_t epoch = epoch_;

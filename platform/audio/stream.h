@@ -31,8 +31,12 @@ class Stream {
 
   int rate() const { return rate_; }
   int channels() const { return channels_; }
-  std::int64_t length_bytes() const { return length_frames_ * frame_bytes(); }
-  // Less than length - 1 until every decoded frame has been pulled, then at least the length.
+  // The decoder's length, final once its count is over; each one given is remembered, see
+  // position_bytes.
+  std::int64_t length_bytes();
+  // Until every decoded frame has been pulled, less than the length - 1 and than the last length
+  // given - 1, so that a caller holding that one does not see the end early; then at least every
+  // length the stream has had.
   std::int64_t position_bytes() const;
 
   void play(bool restart);
@@ -90,12 +94,15 @@ class Stream {
   // With the lock held: marks the end once every decoded frame has been pulled, and wakes the
   // decoder when there is room.
   void after_pull();
+  // With the lock held: whether the ring wants decoded frames.
+  bool wants_frames() const;
+  // With the lock held: counts a step of the length, a task for when the ring is full.
+  void count_length(std::unique_lock<std::mutex>& lock);
   void decode_loop();
 
   const std::unique_ptr<Decoder> decoder_;
   const int rate_;
   const int channels_;
-  const std::int64_t length_frames_;
   const std::size_t chunk_frames_;
 
   mutable std::mutex mutex_;
@@ -112,6 +119,10 @@ class Stream {
   bool seek_pending_ = false;
   bool quit_ = false;
   std::int64_t seek_frame_ = 0;
+  std::int64_t length_frames_;
+  std::int64_t longest_length_frames_;     // of every length the stream has had
+  std::int64_t given_length_frames_ = -1;  // the last length_bytes gave, -1 before the first
+  bool length_final_;
   std::int64_t played_frames_ = 0;
   std::uint64_t epoch_ = 0;
 

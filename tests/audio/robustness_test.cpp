@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -69,6 +70,28 @@ TEST_F(Robustness, DamagedFilesOpenCleanlyOrNotAtAll) {
       SCOPED_TRACE(i);
       exercise(dir_.write("damaged." + kind.extension, variants[i]));
     }
+  }
+  EXPECT_EQ(audio::live_streams(), 0u);
+}
+
+// A WMA file with any one bit of its File Properties object flipped: the object may be lost, and
+// with it the stated length and the means to seek.
+TEST_F(Robustness, WmaWithAnyBitOfItsFilePropertiesFlippedOpensCleanlyOrNotAtAll) {
+  std::string path = test::make_tone_file(dir_, test::tone_kinds()[5], 0.5, 22050, 1);
+  ASSERT_FALSE(path.empty());
+  ByteSet wma = file_load(path);
+  const ByteSet file_properties_id = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                      0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+  constexpr std::size_t kObjectSize = 104;
+  auto object =
+      std::search(wma.begin(), wma.end(), file_properties_id.begin(), file_properties_id.end());
+  ASSERT_LE(object + kObjectSize, wma.end());
+  auto start = static_cast<std::size_t>(object - wma.begin());
+  for (std::size_t bit = 0; bit < kObjectSize * 8; ++bit) {
+    SCOPED_TRACE(bit);
+    ByteSet flipped = wma;
+    flipped[start + bit / 8] ^= static_cast<std::uint8_t>(1 << (bit % 8));
+    exercise(dir_.write("flipped.wma", flipped));
   }
   EXPECT_EQ(audio::live_streams(), 0u);
 }
