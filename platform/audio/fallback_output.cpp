@@ -1,6 +1,6 @@
 #include "platform/audio/fallback_output.h"
 
-#include "platform/audio/thread_name.h"
+#include "platform/runtime/thread_name.h"
 
 namespace tavu::audio {
 
