@@ -18,7 +18,7 @@ What is measured, per run, with times on CLOCK_MONOTONIC:
   handing the last row and the hiding of the loading label to the UI thread; /proc is polled
   every millisecond. For Audacious, which loads its saved playlist, "list full" is when its CPU
   time has stood still for half a second after the map;
-- resident memory (VmRSS) at that moment, and while playing;
+- resident memory (VmRSS) at that moment, and while playing; the CPU seconds spent up to then;
 - idle CPU: whole-process CPU seconds (utime + stime of every thread, dead ones included) per
   minute, over --idle-seconds with the list full and nothing playing;
 - playing CPU: the same while a 44.1 kHz MP3 plays, over --play-seconds, from one second after the
@@ -149,7 +149,7 @@ def make_song(folder, fmt, index):
                                             str(partial)]
         else:
             command = ["jmac", "c2000", str(wav), str(partial)]
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if fmt == "ape":
             with open(partial, "ab") as f:
                 f.write(ape_tag(title, artist, album))
@@ -371,6 +371,7 @@ def run_tavu(paths, session, home, song_row, song, options, log_file):
         raise RuntimeError("tavu-player: the scan did not end")
     figures["full_ms"] = (time.monotonic_ns() - program.started) / 1e6
     figures["rss"] = rss_mb(program.pid)
+    figures["full_cpu"] = cpu_seconds(program.pid)
 
     def double_click_row():
         # Scroll the row into view with the wheel, then double-click its file cell.
@@ -395,6 +396,7 @@ def run_audacious(paths, session, home, song_row, song, options, log_file):
     rested = wait_until_cpu_rests(program.pid)
     figures["full_ms"] = (rested * 1e9 - program.started) / 1e6
     figures["rss"] = rss_mb(program.pid)
+    figures["full_cpu"] = cpu_seconds(program.pid)
 
     def play_row():
         subprocess.run(["audtool", "playlist-jump", str(song_row)], env=env, check=True)
@@ -429,6 +431,7 @@ def prepare_tavu_home(home, music, session, paths, log_file):
 ROWS = [
     ("start_ms", "exec -> main window mapped", "ms", "{:.0f}"),
     ("full_ms", "exec -> list full (200 songs)", "ms", "{:.0f}"),
+    ("full_cpu", "CPU from exec to list full", "s", "{:.2f}"),
     ("rss", "resident memory, list full", "MB", "{:.1f}"),
     ("idle_cpu", "CPU while idle", "s/min", "{:.3f}"),
     ("play_cpu", "CPU while playing an MP3", "s/min", "{:.3f}"),
