@@ -1,14 +1,16 @@
-// tavu-player: the music player. Opens the main window and runs until it is closed.
+// tavu-player: the music player. Opens the main window and runs until the last window is closed;
+// the session's SIGTERM and a terminal's Ctrl+C close the windows the same way.
 #include <QApplication>
 
+#include "platform/ui/quit_signals.h"
 #include "platform/ui/skin.h"
-#include "player/lyrics/lyric_sync.h"
-#include "player/windows/main_window.h"
+#include "player/program_main.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tavu::ui::use_skin_font_everywhere();
-  tavu::bind_lyric_timer();
-  tavu::load_main_window();
-  return QApplication::exec();
+  tavu::ui::close_windows_on_quit_signals();
+  const int status = tavu::program_main();
+  tavu::cleanup_at_exit();
+  return status;
 }

@@ -3,15 +3,22 @@
 // never read or write it themselves, they hand their writes over to the UI thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_library.h"
 #include "platform/runtime/bytes.h"
 
 namespace tavu {
+
+namespace ui {
+class ImageGroup;
+}
 
 // One timed line of a lyric file.
 struct LyricLine {
@@ -48,5 +55,20 @@ inline int g_swipe_start_x = 0;
 
 // Held around every query of the playback position.
 inline std::mutex g_position_lock;
+
+// The playlist's row pictures: the image group owns their bitmaps, g_row_icons[k - 1] is the
+// handle of picture k (1-3 song icons, 4 play, 5 remove).
+extern std::unique_ptr<ui::ImageGroup> g_image_group;
+inline std::array<std::uint32_t, 5> g_row_icons{};
+
+// Whether the audio output has been started (and not freed since).
+inline bool g_audio_output_started = false;
+
+// The worker threads while they run (not joinable: none). The scan's last hand-off clears its own.
+inline std::jthread g_scan_thread;
+inline std::jthread g_hint_thread;
+
+// Whether this run wrote "user.dll" into the program's folder (only then is it removed).
+inline bool g_user_file_deployed = false;
 
 }  // namespace tavu

@@ -83,10 +83,16 @@ void MixChannel::add_to(float* mix, std::size_t frames, bool wait) {
 }
 
 // Adds `frames` frames, scaled by the gains; the gains first walk towards the stream's volume by
-// 1 / ramp_frames_ per frame.
+// 1 / ramp_frames_ per frame, once the stream has sounded.
 void MixChannel::add_frames(float* mix, const float* left, const float* right, std::size_t frames) {
   const float target_left = stream_->gain_left();
   const float target_right = stream_->gain_right();
+  // Before the first sound there is nothing to click against: the first frame is at the volume.
+  if (!sounded_) {
+    gain_left_ = target_left;
+    gain_right_ = target_right;
+    sounded_ = true;
+  }
   const float step = 1.0f / static_cast<float>(ramp_frames_);
   std::size_t i = 0;
   for (; i < frames && (gain_left_ != target_left || gain_right_ != target_right); ++i) {

@@ -38,6 +38,7 @@ class MixChannel {
   std::uint64_t epoch_ = 0;
   float gain_left_;
   float gain_right_;
+  bool sounded_ = false;          // whether any frame has been added yet
   std::vector<float> resampled_;  // two planes of kBlockFrames frames
 };
 

@@ -1,12 +1,15 @@
 #include "platform/runtime/files.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "platform/runtime/numbered_file.h"
@@ -50,6 +53,30 @@ bool file_save(const std::string& path, const ByteSet& bytes) {
   if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
   ::unlink(temp.c_str());
   return false;
+}
+
+bool file_remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool folder_create(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return std::filesystem::is_directory(path, error);
+}
+
+std::vector<std::string> folder_file_names(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+    std::error_code kind_error;
+    if (it->is_regular_file(kind_error)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace tavu

@@ -27,6 +27,8 @@ class WindowEx : public Control {
   // own colours.
   const ByteSet& background_picture() const { return background_picture_; }
   void set_background_picture(const ByteSet& picture);
+  // Whether the background picture's bytes gave a picture to draw.
+  bool picture_shown() const { return !background_.isNull(); }
   // 0: the built-in picture, stretched over the window; 1: a user's picture, scaled to cover the
   // window with its proportions kept and the overflow cut off evenly.
   int picture_mode() const { return picture_mode_; }

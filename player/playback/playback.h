@@ -2,7 +2,25 @@
 // the volume, and the start-a-song sequence shared by every way of starting a row.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace tavu {
+
+struct MainWindow;
+namespace ui {
+class FormWindow;
+}
+
+// Starts the audio output, with the audio library's files in the program's folder offered to it,
+// once `window` has shown itself: opening a sound device takes tens of milliseconds (more behind a
+// sound server), which the window's first showing need not wait for.
+void start_audio_output_after_showing(const ui::FormWindow* window);
+// Starts the audio output now unless it has started; the first stream needs it.
+void ensure_audio_output();
+// Stops the audio output and releases every stream.
+void free_audio_output();
 
 // 1 plays or resumes, 2 pauses, 3 stops; any other command does nothing.
 void control_playback(int command);
@@ -11,5 +29,21 @@ void apply_volume(int volume);
 // Makes playlist row `row` (1-based) the current song, loads its lyric lines and plays it from
 // its beginning at the volume slider's level.
 void start_row(int row);
+// start_row without choosing the row: plays g_current_path as the song of row g_current_row,
+// both kept as they stand (the play/pause button's fresh start).
+void start_current_song();
+
+// A song's whole seconds from its length text "mm:ss" (later ":" parts ignored); nothing when the
+// text has fewer than two parts.
+std::optional<std::int32_t> song_total_seconds(const std::string& length_text);
+
+// Handlers of the main window: the playlist's double-click, the play/pause and stop buttons and
+// the volume slider.
+void play_double_clicked_row(int row, int column);
+void toggle_play_pause();
+void stop_button_clicked();
+void volume_slider_changed();
+// Binds the handlers above to a newly loaded main window.
+void bind_playback(MainWindow& m);
 
 }  // namespace tavu

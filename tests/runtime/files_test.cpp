@@ -1,7 +1,9 @@
-// Saving a file: created or replaced whole, never left half-written under its name.
+// Files and folders by path: saving (created or replaced whole, never left half-written under its
+// name), removing, creating folders, and listing a folder by pattern.
 #include "platform/runtime/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <iterator>
@@ -39,6 +41,40 @@ TEST(FileSave, AFailureLeavesWhatWasThere) {
   }
   EXPECT_EQ(as_text_view(file_load((dir.path() / "taken.lrc/inside").string())), "kept");
   EXPECT_EQ(entries_in(dir.path()), 2u) << "no temporary file stays behind";
+}
+
+TEST(Files, RemoveAndCreateFolders) {
+  test::TempDir dir;
+  const std::string file = dir.write("out.bin", to_bytes("x"));
+  EXPECT_TRUE(file_remove(file));
+  EXPECT_FALSE(file_remove(file));
+
+  const std::string deep = (dir.path() / "a" / "b" / "c").string();
+  EXPECT_TRUE(folder_create(deep));
+  EXPECT_TRUE(std::filesystem::is_directory(deep));
+  EXPECT_TRUE(folder_create(deep));                        // already there
+  EXPECT_FALSE(file_remove((dir.path() / "a").string()));  // never a folder
+}
+
+TEST(Files, FolderFileNamesMatchIgnoringCaseInNameOrder) {
+  test::TempDir dir;
+  for (const char* name : {"b.mp3", "A.MP3", "c.Mp3", "d.mp3.bak", "e.flac", ".mp3", "中文.mp3"}) {
+    dir.write(name, to_bytes("x"));
+  }
+  std::filesystem::create_directory(dir.path() / "folder.mp3");
+  std::filesystem::create_directory(dir.path() / "sub");
+  dir.write("sub/deep.mp3", to_bytes("x"));
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.mp3").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.path() / "b.mp3", dir.path() / "link.mp3");
+
+  const std::string folder = dir.path().string();
+  EXPECT_EQ(folder_file_names(folder, "*.MP3"),
+            (std::vector<std::string>{".mp3", "A.MP3", "b.mp3", "c.Mp3", "link.mp3", "中文.mp3"}));
+  EXPECT_EQ(folder_file_names(folder, "*.FLAC"), std::vector<std::string>{"e.flac"});
+  EXPECT_EQ(folder_file_names(folder, "?.mp3"),
+            (std::vector<std::string>{"A.MP3", "b.mp3", "c.Mp3"}));
+  EXPECT_TRUE(folder_file_names(folder + "/missing", "*.mp3").empty());
+  EXPECT_TRUE(folder_file_names(folder + "/b.mp3", "*").empty());  // a file is no folder
 }
 
 }  // namespace

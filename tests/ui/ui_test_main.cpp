@@ -1,5 +1,5 @@
 // The user-interface tests run inside one QApplication on Qt's offscreen platform, so they need
-// no display.
+// no display; windows that play sound play it on the null output.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("SDL_AUDIODRIVER", "dummy");
   QApplication app(argc, argv);
   tavu::ui::use_skin_font_everywhere();
   testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,41 @@
+// Starting a song: the sequence shared by the double-click, the play cell, the play/pause
+// button's fresh start and the advances between songs.
+#include "platform/audio/audio_library.h"
+#include "platform/runtime/clock.h"
+#include "player/art/artwork.h"
+#include "player/lyrics/lyric_file.h"
+#include "player/playback/playback.h"
+#include "player/state.h"
+#include "player/windows/main_window.h"
+
+namespace tavu {
+
+void start_current_song() {
+  MainWindow* m = main_window();
+  if (m == nullptr) return;
+  g_length_text = m->超级列表框EX1->cell_text(g_current_row, 6);
+  m->播放暂停按钮->set_shown_image(pause_icon());
+  g_lyric_index = 0;
+  g_lyric_clock = 0;
+  load_lyric_file(g_current_path);
+  m->时钟1->set_interval_ms(1000);
+  m->时钟2->set_interval_ms(100);
+  m->标签EX5->set_caption("当前播放：" + g_current_path);
+  g_clock_start = clock_ticks_ms();
+  control_playback(3);
+  // The stopped stream is never played again: release it with its thread and buffers.
+  BASS_StreamFree(g_stream);
+  ensure_audio_output();
+  g_stream = BASS_StreamCreateFile(0, g_current_path, 0, 0, 0);
+  control_playback(1);
+}
+
+void start_row(int row) {
+  const MainWindow* m = main_window();
+  if (m == nullptr) return;
+  g_current_row = row;
+  g_current_path = m->超级列表框EX1->cell_text(row, 2);
+  start_current_song();
+}
+
+}  // namespace tavu

@@ -1,0 +1,66 @@
+// The scan thread: the music folder's songs into the playlist at start. The tags are read here,
+// off the UI thread, so the window is usable while the list fills; every write to the window is
+// handed to the UI thread in the order the scan makes it.
+#include <array>
+
+#include "info/read_song_info.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/random.h"
+#include "platform/runtime/stop_wait.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/user_folders.h"
+#include "player/playlist/playlist.h"
+#include "player/playlist/worker_hand_off.h"
+#include "player/state.h"
+
+namespace tavu {
+
+namespace {
+
+constexpr std::array<const char*, 5> kSongPatterns = {"*.APE", "*.MP3", "*.WMA", "*.FLAC", "*.OGG"};
+
+// Lists the songs; false when a stop request ended it early.
+bool list_songs(std::stop_token stop, const ui::FormWindow* window) {
+  const std::string folder = music_folder();
+  int count = 0;
+  for (const char* pattern : kSongPatterns) {
+    for (const std::string& name : folder_file_names(folder, pattern)) {
+      if (stop.stop_requested()) return false;
+      ++count;
+      std::string path = folder + "/" + name;
+      SongInfo info = read_song_info(path);
+      hand_off_to_main_window(
+          window, stop, [count, path = std::move(path), info = std::move(info)](MainWindow& m) {
+            // Rows removed meanwhile move the new one up: it goes where the append puts it.
+            const int row = m.超级列表框EX1->append_row();
+            fill_playlist_row(row, path, info);
+            m.标签EX3->set_caption("正在载入音乐：" + value_to_text(count));
+            if (count == 1) {
+              m.标签EX5->set_caption("当前播放：" + path);
+              g_current_path = path;
+              g_current_row = row;
+            }
+          });
+      if (!sleep_unless_stopped(stop, 10)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void scan_thread_entry(std::stop_token stop, const ui::FormWindow* window) {
+  hand_off_to_main_window(window, stop, [](MainWindow& m) {
+    m.标签EX3->set_shown(true);
+    random_seed();  // the row icons' generator, on the thread that draws from it
+  });
+  if (!list_songs(stop, window)) return;
+  hand_off_to_main_window(window, stop, [](MainWindow& m) {
+    m.超级列表框EX1->redraw();
+    m.标签EX3->set_shown(false);
+    // The scan is over: this joins a thread that has nothing left to do.
+    g_scan_thread = std::jthread();
+  });
+}
+
+}  // namespace tavu

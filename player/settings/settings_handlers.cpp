@@ -1,0 +1,104 @@
+// The settings window: it shows the settings when it opens, and each change takes effect and is
+// written to the configuration file at once. Once the main window has closed, changes only go to
+// the file.
+#include "platform/ini/private_profile.h"
+#include "platform/runtime/text.h"
+#include "player/settings/configuration.h"
+#include "player/state.h"
+#include "player/windows/main_window.h"
+#include "player/windows/settings_window.h"
+
+namespace tavu {
+
+namespace {
+
+// The file-name part of a path: what follows its last "/", the whole path without one.
+std::string file_name_part(const std::string& path) {
+  const std::int64_t slash = text_find_last(path, "/");
+  return slash < 0 ? path : path.substr(static_cast<std::size_t>(slash));
+}
+
+void write_setting(const char* key, const std::string& value) {
+  ini_put(config_file(), "设置", key, value);
+}
+
+// A play-order box has just been clicked: its tick goes to the file and to `flag`.
+void save_play_order(const ui::ChoiceboxEx& box, const char* key, bool& flag) {
+  const bool on = box.check_state();
+  write_setting(key, on ? "真" : "假");
+  flag = on;
+}
+
+}  // namespace
+
+void open_settings_window() {
+  load_settings_window();
+}
+
+void fill_settings_window() {
+  SettingsWindow* s = settings_window();
+  if (s == nullptr) return;
+  s->标签EX2->set_caption(g_background_path.empty() ? "无" : file_name_part(g_background_path));
+  s->选择框EX1->set_check_state(g_repeat);
+  s->选择框EX2->set_check_state(g_shuffle);
+  s->滑块条EX1->set_position(g_transparency);
+  s->滑块条EX1->set_second_position(g_transparency);
+}
+
+void repeat_box_changed() {
+  if (const SettingsWindow* s = settings_window()) {
+    save_play_order(*s->选择框EX1, "循环播放", g_repeat);
+  }
+}
+
+void shuffle_box_changed() {
+  if (const SettingsWindow* s = settings_window()) {
+    save_play_order(*s->选择框EX2, "随机播放", g_shuffle);
+  }
+}
+
+void transparency_slider_changed() {
+  SettingsWindow* s = settings_window();
+  if (s == nullptr) return;
+  const int position = s->滑块条EX1->position();
+  s->滑块条EX1->set_second_position(position);
+  g_transparency = position;
+  apply_transparency(g_transparency);
+  write_setting("透明度", value_to_text(position));
+}
+
+void choose_background_picture() {
+  SettingsWindow* s = settings_window();
+  if (s == nullptr || !s->通用对话框1.show()) return;
+  s = settings_window();  // the dialog waited: the window may have been closed meanwhile
+  if (s == nullptr) return;
+  const std::string path = s->通用对话框1.chosen_file();
+  show_background_picture(path);
+  s->标签EX2->set_caption(file_name_part(path));
+  write_setting("背景图片", path);
+  g_background_path = path;
+}
+
+void clear_background_picture() {
+  SettingsWindow* s = settings_window();
+  if (s == nullptr) return;
+  write_setting("背景图片", "");
+  g_background_path.clear();
+  show_default_background();
+  s->标签EX2->set_caption("无");
+}
+
+void bind_settings_button(MainWindow& m) {
+  m.按钮EX2->clicked.bind(open_settings_window);
+}
+
+void bind_settings_window_handlers(SettingsWindow& s) {
+  s.window->window_loaded.bind(fill_settings_window);
+  s.选择框EX1->clicked.bind(repeat_box_changed);
+  s.选择框EX2->clicked.bind(shuffle_box_changed);
+  s.滑块条EX1->position_changed.bind(transparency_slider_changed);
+  s.按钮EX1->clicked.bind(choose_background_picture);
+  s.按钮EX2->clicked.bind(clear_background_picture);
+}
+
+}  // namespace tavu

@@ -1,0 +1,27 @@
+// The files the player keeps in its folder while it runs: "user.dll", a small INI text that
+// nothing reads. The audio library's nine files are named here for the library, which is built
+// in: they are neither written nor removed.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/runtime/bytes.h"
+
+namespace tavu {
+
+// The audio library and its add-ons, in the order they are offered to the library.
+inline constexpr std::array<const char*, 9> kAudioLibraryFiles = {
+    "bass.dll",     "basscd.dll",   "BASSMOD.dll",  "basswma.dll", "bass_aac.dll",
+    "bass_ac3.dll", "bass_ape.dll", "bass_mpc.dll", "bass_tta.dll"};
+
+inline constexpr const char* kUserFileName = "user.dll";
+// Its 54 bytes: GBK text, written as bytes.
+const ByteSet& user_file_bytes();
+
+// Writes "user.dll" into `folder`; whether it was written.
+bool deploy_user_file(const std::string& folder);
+// Removes "user.dll" from `folder`; called only when this run wrote it.
+void remove_user_file(const std::string& folder);
+
+}  // namespace tavu

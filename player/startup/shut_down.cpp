@@ -1,0 +1,45 @@
+// Shut-down of the main window: the worker threads end at once, the sound fades out, the audio
+// output is released and the deployed file removed. Nothing is written to the configuration.
+#include "platform/runtime/user_folders.h"
+#include "platform/ui/ui_wait.h"
+#include "player/playback/playback.h"
+#include "player/startup/deployed_files.h"
+#include "player/startup/startup.h"
+#include "player/state.h"
+
+namespace tavu {
+
+namespace {
+
+// Asks the thread to stop and joins it: its pauses end on the request and whatever it had handed
+// to the UI thread is dropped unrun.
+void end_thread(std::jthread& thread) {
+  if (!thread.joinable()) return;
+  thread.request_stop();
+  thread.join();
+  thread = std::jthread();
+}
+
+// One volume step every 10 ms down to 0, the UI alive meanwhile. The volume is read afresh each
+// pass: a song started during a wait sets the slider's level, and the fade goes on from there.
+void fade_out() {
+  do {
+    g_volume_wanted = g_volume_wanted - 1;
+    apply_volume(g_volume_wanted);
+    ui::ui_wait_ms(10);
+  } while (g_volume_wanted > 0);
+}
+
+}  // namespace
+
+void shut_down_player() {
+  end_thread(g_scan_thread);
+  end_thread(g_hint_thread);
+  fade_out();
+  control_playback(3);
+  free_audio_output();
+  if (g_user_file_deployed) remove_user_file(program_folder());
+  g_user_file_deployed = false;
+}
+
+}  // namespace tavu

@@ -1,0 +1,16 @@
+// The main window's start-up and shut-down: everything the player needs before the window shows
+// (the audio output, the playlist's pictures and columns, the configuration, the worker threads),
+// and, when it closes, the threads ended, the sound faded out and the audio output released.
+#pragma once
+
+namespace tavu {
+
+struct MainWindow;
+
+// Handler of the main window's window_loaded.
+void start_player();
+// Handler of the main window's window_destroying.
+void shut_down_player();
+void bind_start_and_shut_down(MainWindow& m);
+
+}  // namespace tavu

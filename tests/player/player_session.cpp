@@ -1,0 +1,150 @@
+#include "tests/player/player_session.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTime>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "platform/runtime/text.h"
+#include "platform/runtime/user_folders.h"
+#include "platform/ui/message_box.h"
+#include "player/program_main.h"
+#include "player/state.h"
+#include "player/windows/settings_window.h"
+#include "tests/support/encoders.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace tavu::test {
+
+namespace {
+
+std::string encoder_arguments(const std::string& extension) {
+  if (extension == ".mp3") return "-c:a libmp3lame -b:a 64k";
+  if (extension == ".wma") return "-c:a wmav2 -b:a 64k";
+  if (extension == ".flac") return "-c:a flac";
+  if (extension == ".ogg") return "-c:a libvorbis -q:a 0";
+  return "";
+}
+
+// The encoded songs of this run, by extension, tags and length.
+std::filesystem::path encoded_song(const std::string& extension, const SongTags& tags,
+                                   double seconds) {
+  static TempDir made;
+  static std::map<std::string, std::filesystem::path> songs;
+  const std::string key = extension + "|" + tags.title + "|" + tags.artist + "|" + tags.album +
+                          "|" + std::to_string(seconds);
+  if (auto found = songs.find(key); found != songs.end()) return found->second;
+  const std::filesystem::path path = made.path() / (std::to_string(songs.size()) + extension);
+  const std::string metadata = " -metadata title=" + shell_quote(tags.title) +
+                               " -metadata artist=" + shell_quote(tags.artist) +
+                               " -metadata album=" + shell_quote(tags.album);
+  EXPECT_TRUE(make_tone(path.string(), seconds, 44100, 2, encoder_arguments(extension) + metadata))
+      << key;
+  return songs[key] = path;
+}
+
+// The module state as a new process has it.
+void reset_player_state() {
+  g_stream = 0;
+  g_stream_length = 0;
+  g_position = 0;
+  g_length_text.clear();
+  g_play_state.clear();
+  g_volume_wanted = 0;
+  g_current_row = 0;
+  g_current_path.clear();
+  g_lyrics.clear();
+  g_lyric_index = 0;
+  g_lyric_clock = 0;
+  g_clock_start = 0;
+  g_shuffle = false;
+  g_repeat = false;
+  g_transparency = 0;
+  g_background_path.clear();
+  g_default_background.clear();
+  g_swipe_start_x = 0;
+  g_user_file_deployed = false;
+  g_audio_output_started = false;
+}
+
+}  // namespace
+
+void make_song(const std::filesystem::path& path, const SongTags& tags, double seconds) {
+  const std::string extension = text_lower_ascii(path.extension().string());
+  const std::filesystem::path source = extension == ".ape"
+                                           ? std::filesystem::path(TAVU_FIXTURES) / "tone.ape"
+                                           : encoded_song(extension, tags, seconds);
+  std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+}
+
+bool process_events_until(const std::function<bool()>& done, int limit_ms) {
+  QTime start = QTime::currentTime();
+  while (!done()) {
+    if (start.msecsTo(QTime::currentTime()) > limit_ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+PlayerSession::PlayerSession() {
+  const std::string home = home_.path().string();
+  setenv("HOME", home.c_str(), 1);
+  for (const char* name : {"APPDATA", "USERPROFILE", "XDG_CONFIG_HOME"}) unsetenv(name);
+  std::filesystem::create_directories(music_folder());
+  std::filesystem::create_directories(program_folder());
+  set_program_folder(program_folder().string());
+  auto mixer = std::make_unique<FakeSystemMixer>(87);
+  mixer_ = mixer.get();
+  set_system_mixer(std::move(mixer));
+  ui::set_message_box_answerer([this](const std::string& text, const std::string& title) {
+    messages_.emplace_back(text, title);
+  });
+  reset_player_state();
+  init_globals();
+  register_player_handlers();
+}
+
+PlayerSession::~PlayerSession() {
+  close_main_window();
+  if (SettingsWindow* s = settings_window()) close_now(s->window);
+  cleanup_at_exit();
+  ui::set_message_box_answerer(nullptr);
+  set_system_mixer(nullptr);
+  set_program_folder("");
+}
+
+MainWindow& PlayerSession::start() {
+  m_ = &load_main_window();
+  return *m_;
+}
+
+void PlayerSession::wait_for_scan() {
+  ASSERT_TRUE(process_events_until([] { return !g_scan_thread.joinable(); }));
+}
+
+void PlayerSession::close_main_window() {
+  if (MainWindow* m = main_window()) close_now(m->window);
+  m_ = nullptr;
+}
+
+std::filesystem::path PlayerSession::config_file() const {
+  return home_.path() / ".config" / "tavu_player" / "config.ini";
+}
+
+void PlayerSession::write_config(const std::string& text) const {
+  std::filesystem::create_directories(config_file().parent_path());
+  std::ofstream(config_file(), std::ios::binary) << text;
+}
+
+std::vector<std::string> PlayerSession::row_texts(int row) const {
+  std::vector<std::string> texts;
+  for (int column = 2; column <= 6; ++column) {
+    texts.push_back(main_window()->超级列表框EX1->cell_text(row, column));
+  }
+  return texts;
+}
+
+}  // namespace tavu::test

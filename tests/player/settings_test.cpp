@@ -1,0 +1,196 @@
+// Settings through the real configuration file: read at start and applied, shown in the settings
+// window, and written at each change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ini/private_profile.h"
+#include "platform/runtime/files.h"
+#include "platform/ui/file_dialog.h"
+#include "player/art/artwork.h"
+#include "player/state.h"
+#include "player/windows/settings_window.h"
+#include "tests/player/player_session.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace tavu {
+namespace {
+
+class Settings : public test::PlayerSession {
+ protected:
+  ~Settings() override { ui::set_file_dialog_answerer(nullptr); }
+
+  std::string setting(const char* key) const {
+    return ini_get(config_file().string(), "设置", key, "<missing>");
+  }
+  static std::vector<int> alphas(const MainWindow& m) {
+    std::vector<int> values;
+    for (const ui::Control* c : std::initializer_list<const ui::Control*>{
+             m.分组框EX1, m.标签EX1, m.标签EX2, m.标签EX3, m.标签EX4, m.标签EX5, m.标签EX6,
+             m.标签EX7, m.滑块条EX1, m.滑块条EX2, m.播放暂停按钮, m.停止按钮, m.超级列表框EX1,
+             m.按钮EX2}) {
+      values.push_back(c->alpha());
+    }
+    return values;
+  }
+  SettingsWindow& open_settings() {
+    m_->按钮EX2->clicked.raise();
+    return *settings_window();
+  }
+  // Answers the file dialog with `path`.
+  void choose_in_dialog(const std::string& path) {
+    ui::set_file_dialog_answerer([path](const ui::FileDialog&) { return path; });
+  }
+};
+
+TEST_F(Settings, FirstStartUsesTheDefaultsAndWritesNothing) {
+  MainWindow& m = start();
+  EXPECT_TRUE(std::filesystem::is_directory(config_file().parent_path()));
+  EXPECT_FALSE(std::filesystem::exists(config_file()));
+  EXPECT_FALSE(g_shuffle);
+  EXPECT_FALSE(g_repeat);
+  EXPECT_EQ(g_background_path, "");
+  EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
+  EXPECT_EQ(m.窗口EX1->picture_mode(), 0);
+  EXPECT_EQ(alphas(m), std::vector<int>(14, 200));
+  EXPECT_EQ(m.标签EX8->alpha(), 255);
+
+  SettingsWindow& s = open_settings();
+  EXPECT_EQ(s.标签EX2->caption(), "无");
+  EXPECT_FALSE(s.选择框EX1->check_state());
+  EXPECT_FALSE(s.选择框EX2->check_state());
+  EXPECT_EQ(s.滑块条EX1->position(), 200);
+  close_main_window();
+  EXPECT_FALSE(std::filesystem::exists(config_file()));
+}
+
+TEST_F(Settings, ValuesReadFromTheFile) {
+  struct Case {
+    const char* file;
+    bool shuffle;
+    bool repeat;
+    int transparency;
+  };
+  const Case cases[] = {
+      {"[设置]\n随机播放=真\n循环播放=真\n透明度=120\n", true, true, 120},
+      {"[设置]\n随机播放=true\n循环播放=1\n透明度=abc\n", false, false, 0},
+      {"[设置]\n随机播放=\n透明度=300\n", false, false, 300},
+      {"[设置]\n透明度=\n", false, false, 0},
+      {"[其他]\n随机播放=真\n", false, false, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_config(c.file);
+    MainWindow& m = start();
+    EXPECT_EQ(g_shuffle, c.shuffle);
+    EXPECT_EQ(g_repeat, c.repeat);
+    EXPECT_EQ(g_transparency, c.transparency);
+    EXPECT_EQ(alphas(m), std::vector<int>(14, std::clamp(c.transparency, 0, 255)));
+    close_main_window();
+  }
+}
+
+TEST_F(Settings, ChangesAreWrittenAtOnceAndSurviveARestart) {
+  start();
+  SettingsWindow& s = open_settings();
+  s.选择框EX1->clicked.raise();  // unticked: the handler reads the box as it stands
+  EXPECT_EQ(setting("循环播放"), "假");
+  s.选择框EX1->set_check_state(true);
+  s.选择框EX1->clicked.raise();
+  s.选择框EX2->set_check_state(true);
+  s.选择框EX2->clicked.raise();
+  EXPECT_EQ(setting("循环播放"), "真");
+  EXPECT_EQ(setting("随机播放"), "真");
+  EXPECT_TRUE(g_repeat);
+  EXPECT_TRUE(g_shuffle);
+  s.滑块条EX1->set_position(150);
+  s.滑块条EX1->position_changed.raise();
+  EXPECT_EQ(setting("透明度"), "150");
+  EXPECT_EQ(s.滑块条EX1->second_position(), 150);
+  EXPECT_EQ(alphas(*m_), std::vector<int>(14, 150));
+
+  // Opening it again only brings it to the front: what the user set stays.
+  s.滑块条EX1->set_position(90);
+  EXPECT_EQ(&open_settings(), &s);
+  EXPECT_EQ(s.滑块条EX1->position(), 90);
+
+  test::close_now(s.window);
+  close_main_window();
+  g_repeat = g_shuffle = false;
+  g_transparency = 0;
+  MainWindow& again = start();
+  EXPECT_TRUE(g_repeat);
+  EXPECT_TRUE(g_shuffle);
+  EXPECT_EQ(alphas(again), std::vector<int>(14, 150));
+  SettingsWindow& refilled = open_settings();
+  EXPECT_TRUE(refilled.选择框EX1->check_state());
+  EXPECT_TRUE(refilled.选择框EX2->check_state());
+  EXPECT_EQ(refilled.滑块条EX1->position(), 150);
+}
+
+TEST_F(Settings, BackgroundChosenThenCleared) {
+  const std::string picture = home_.write("山水.png", test::picture_bytes(40, 30, Qt::darkGreen));
+  MainWindow& m = start();
+  SettingsWindow& s = open_settings();
+  choose_in_dialog(picture);
+  s.按钮EX1->clicked.raise();
+  EXPECT_EQ(m.窗口EX1->background_picture(), file_load(picture));
+  EXPECT_EQ(m.窗口EX1->picture_mode(), 1);
+  EXPECT_EQ(s.标签EX2->caption(), "山水.png");
+  EXPECT_EQ(setting("背景图片"), picture);
+  EXPECT_EQ(g_background_path, picture);
+
+  // A cancelled dialog changes nothing.
+  ui::set_file_dialog_answerer([](const ui::FileDialog&) { return std::nullopt; });
+  s.按钮EX1->clicked.raise();
+  EXPECT_EQ(g_background_path, picture);
+
+  s.按钮EX2->clicked.raise();
+  EXPECT_EQ(setting("背景图片"), "");  // the key stays, empty
+  EXPECT_EQ(g_background_path, "");
+  EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
+  EXPECT_EQ(m.窗口EX1->picture_mode(), 0);
+  EXPECT_EQ(s.标签EX2->caption(), "无");
+}
+
+TEST_F(Settings, AnUnreadableBackgroundShowsTheBuiltInOneAndStaysConfigured) {
+  const std::string not_a_picture = home_.write("broken.png", to_bytes("no picture here"));
+  const std::string missing = (home_.path() / "gone" / "deleted.jpg").string();
+  for (const std::string& path : {not_a_picture, missing}) {
+    SCOPED_TRACE(path);
+    write_config("[设置]\n背景图片=" + path + "\n");
+    MainWindow& m = start();
+    EXPECT_EQ(g_background_path, path);
+    EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
+    EXPECT_EQ(m.窗口EX1->picture_mode(), 0);
+    EXPECT_EQ(open_settings().标签EX2->caption(), std::filesystem::path(path).filename().string());
+    test::close_now(settings_window()->window);
+    close_main_window();
+  }
+}
+
+TEST_F(Settings, SettingsWindowOutlivingTheMainWindowOnlyWritesTheFile) {
+  const std::string picture = home_.write("p.png", test::picture_bytes(8, 8, Qt::red));
+  start();
+  SettingsWindow& s = open_settings();
+  close_main_window();
+  ASSERT_EQ(main_window(), nullptr);
+
+  s.滑块条EX1->set_position(77);
+  s.滑块条EX1->position_changed.raise();
+  choose_in_dialog(picture);
+  s.按钮EX1->clicked.raise();
+  EXPECT_EQ(setting("透明度"), "77");
+  EXPECT_EQ(setting("背景图片"), picture);
+  EXPECT_EQ(s.标签EX2->caption(), "p.png");
+  s.按钮EX2->clicked.raise();
+  EXPECT_EQ(setting("背景图片"), "");
+  s.选择框EX2->set_check_state(true);
+  s.选择框EX2->clicked.raise();
+  EXPECT_EQ(setting("随机播放"), "真");
+}
+
+}  // namespace
+}  // namespace tavu

@@ -1,0 +1,139 @@
+// Closing the player: the fade-out's passes and their pace, the worker threads ended at once, and
+// the real program ended by SIGTERM or SIGINT like a closed window.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <filesystem>
+
+#include "player/state.h"
+#include "tests/player/player_session.h"
+#include "tests/support/audio_tap.h"
+
+namespace tavu {
+namespace {
+
+class ShutDown : public test::PlayerSession {
+ protected:
+  // Closes the main window while recording each volume the fade passes through; the time it took.
+  qint64 close_recording_volumes() {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+      if (volumes_.empty() || volumes_.back() != g_volume_wanted)
+        volumes_.push_back(g_volume_wanted);
+    });
+    watch.start(0);
+    QElapsedTimer took;
+    took.start();
+    close_main_window();
+    return took.elapsed();
+  }
+  std::vector<int> volumes_;
+};
+
+TEST_F(ShutDown, FadesOutOneStepEvery10MsWhilePlaying) {
+  test::make_song(music_folder() / "song.ogg", {}, 10);
+  MainWindow& m = start();
+  wait_for_scan();
+  m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  ASSERT_EQ(g_play_state, "播放");
+  const qint64 took = close_recording_volumes();
+  std::vector<int> expected;
+  for (int v = 49; v >= 0; --v) expected.push_back(v);
+  EXPECT_EQ(volumes_, expected);
+  EXPECT_GE(took, 500);
+  EXPECT_EQ(g_play_state, "停止");
+  EXPECT_EQ(audio::live_streams(), 0u);
+  EXPECT_FALSE(g_hint_thread.joinable());
+  EXPECT_FALSE(std::filesystem::exists(program_folder() / "user.dll"));
+}
+
+TEST_F(ShutDown, WithTheVolumeAtZeroOnePass) {
+  MainWindow& m = start();
+  wait_for_scan();
+  m.滑块条EX2->set_position(0);
+  m.滑块条EX2->position_changed.raise();
+  const qint64 took = close_recording_volumes();
+  EXPECT_EQ(volumes_, std::vector<int>{0});
+  EXPECT_LT(took, 200);
+}
+
+TEST_F(ShutDown, ClosingMidScanDoesNotWaitForTheScan) {
+  // 300 songs take the scan over 3 s (10 ms after each).
+  for (int i = 0; i < 300; ++i)
+    test::make_song(music_folder() / ("s" + std::to_string(i) + ".ogg"));
+  MainWindow& m = start();
+  ASSERT_TRUE(test::process_events_until([&] { return m.超级列表框EX1->row_count() >= 3; }));
+  QElapsedTimer took;
+  took.start();
+  close_main_window();
+  EXPECT_LT(took.elapsed(), 1500);  // the fade's 0.5 s and little more
+  EXPECT_FALSE(g_scan_thread.joinable());
+}
+
+// The real program, ended by a signal once its start-up has run.
+class ProgramEnd : public testing::TestWithParam<int> {};
+
+TEST_P(ProgramEnd, SignalRunsTheNormalShutDownAndExitsZero) {
+  test::TempDir home;
+  std::filesystem::create_directories(home.path() / "Music");
+  for (int i = 0; i < 100; ++i)
+    test::make_song(home.path() / "Music" / ("s" + std::to_string(i) + ".ogg"));
+  const std::filesystem::path exe = TAVU_PLAYER_EXE;
+  const std::filesystem::path user_dll = exe.parent_path() / "user.dll";
+  std::filesystem::remove(user_dll);
+
+  // The program's environment: this one with a home of its own, no display and no sound device.
+  std::vector<std::string> environment = {"HOME=" + home.path().string(),
+                                          "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"};
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "HOME" && name != "QT_QPA_PLATFORM" && name != "SDL_AUDIODRIVER" &&
+        name != "APPDATA" && name != "USERPROFILE" && name != "XDG_CONFIG_HOME") {
+      environment.push_back(entry);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = exe.string();
+  char* argv[] = {program.data(), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+  // "user.dll" is written by the start-up, after the signals are taken over.
+  QElapsedTimer waited;
+  waited.start();
+  while (!std::filesystem::exists(user_dll) && waited.elapsed() < 20000) QThread::msleep(10);
+  EXPECT_TRUE(std::filesystem::exists(user_dll));
+  QThread::msleep(200);  // mid-scan
+  ASSERT_EQ(kill(child, GetParam()), 0);
+
+  int status = 0;
+  waited.restart();
+  pid_t ended = 0;
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && waited.elapsed() < 10000) {
+    QThread::msleep(10);
+  }
+  if (ended == 0) kill(child, SIGKILL), waitpid(child, &status, 0);
+  EXPECT_EQ(ended, child) << "still running after 10 s";
+  EXPECT_LT(waited.elapsed(), 3000);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(user_dll));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnd, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
+
+}  // namespace
+}  // namespace tavu

@@ -1,0 +1,114 @@
+// Start-up and shut-down of the main window: the deployed file, the audio library's files, the
+// mixer, the playlist's columns and sliders, and the worker threads ended with the window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/runtime/files.h"
+#include "player/startup/deployed_files.h"
+#include "player/state.h"
+#include "tests/player/player_session.h"
+#include "tests/support/audio_tap.h"
+
+namespace tavu {
+namespace {
+
+using Startup = test::PlayerSession;
+
+ByteSet file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return ByteSet(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Startup, DeploysOnlyUserDllAndRemovesOnlyThatAtShutDown) {
+  // A user's file named like one of the audio library's must survive a run.
+  const std::filesystem::path users_own = program_folder() / "bass.dll";
+  std::ofstream(users_own) << "not ours";
+  const std::filesystem::path user_dll = program_folder() / "user.dll";
+
+  start();
+  const ByteSet deployed = file_bytes(user_dll);
+  EXPECT_EQ(deployed.size(), 54u);
+  // "[记忆音量]\r\n大小=\r\n[频谱设置]\r\n颜色=16776960\r\n密度=2\r\n" as GBK bytes.
+  EXPECT_EQ(deployed, user_file_bytes());
+  EXPECT_EQ(std::string(deployed.begin(), deployed.begin() + 12),
+            "[\xBC\xC7\xD2\xE4\xD2\xF4\xC1\xBF]\r\n");
+  EXPECT_EQ(std::string(deployed.end() - 8, deployed.end()), "\xC3\xDC\xB6\xC8=2\r\n");
+  for (const char* name : kAudioLibraryFiles) {
+    if (std::string(name) == "bass.dll") continue;
+    EXPECT_FALSE(std::filesystem::exists(program_folder() / name)) << name;
+  }
+
+  close_main_window();
+  EXPECT_FALSE(std::filesystem::exists(user_dll));
+  EXPECT_EQ(file_bytes(users_own), to_bytes("not ours"));
+}
+
+TEST_F(Startup, AnUnwritableProgramFolderChangesNothingElse) {
+  // A "user.dll" the run could not write (a folder stands in its way) is not removed either.
+  std::filesystem::create_directory(program_folder() / "user.dll");
+  MainWindow& m = start();
+  EXPECT_FALSE(g_user_file_deployed);
+  EXPECT_EQ(m.超级列表框EX1->column_count(), 8);
+  close_main_window();
+  EXPECT_TRUE(std::filesystem::is_directory(program_folder() / "user.dll"));
+}
+
+TEST_F(Startup, PreparesTheWindowTheAudioAndTheMixer) {
+  MainWindow& m = start();
+  // The sound device opens once the window has shown itself, not on the way there.
+  EXPECT_TRUE(m.window->isVisible());
+  EXPECT_FALSE(g_audio_output_started);
+  EXPECT_TRUE(test::process_events_until([] { return g_audio_output_started; }));
+  EXPECT_EQ(g_length_text, "00:00");
+  // The speakers' line at its largest volume on both sides.
+  EXPECT_EQ(mixer_->calls,
+            (std::vector<std::string>{"select 4", "maximum", "maximum", "set 87 87"}));
+
+  struct Column {
+    const char* title;
+    int width;
+    ui::ColumnKind kind;
+  };
+  const Column columns[] = {{"音乐", 30, ui::ColumnKind::picture},
+                            {"文件", 200, ui::ColumnKind::text},
+                            {"歌曲名", 100, ui::ColumnKind::text},
+                            {"艺术家", 100, ui::ColumnKind::text},
+                            {"专辑", 100, ui::ColumnKind::text},
+                            {"长度", 50, ui::ColumnKind::text},
+                            {"播放", 30, ui::ColumnKind::clickable_picture},
+                            {"移除", 30, ui::ColumnKind::clickable_picture}};
+  ASSERT_EQ(m.超级列表框EX1->column_count(), 8);
+  for (int c = 1; c <= 8; ++c) {
+    EXPECT_EQ(m.超级列表框EX1->column_title(c), columns[c - 1].title);
+    EXPECT_EQ(m.超级列表框EX1->column_width(c), columns[c - 1].width);
+    EXPECT_EQ(m.超级列表框EX1->column_kind(c), columns[c - 1].kind);
+  }
+  for (std::uint32_t icon : g_row_icons) EXPECT_NE(icon, 0u);
+
+  EXPECT_EQ(g_volume_wanted, 50);
+  EXPECT_EQ(m.滑块条EX2->position(), 50);
+  EXPECT_EQ(m.滑块条EX2->second_position(), 50);
+  EXPECT_EQ(m.滑块条EX2->third_position(), 100);
+  EXPECT_EQ(m.滑块条EX1->second_position(), 0);
+  EXPECT_TRUE(g_hint_thread.joinable());
+  wait_for_scan();
+  EXPECT_EQ(g_current_row, 0);  // an empty music folder
+  EXPECT_EQ(m.超级列表框EX1->row_count(), 0);
+}
+
+TEST_F(Startup, ClosingMidScanEndsBothThreads) {
+  // Enough songs that the scan (10 ms after each) is still listing when the window closes.
+  for (int i = 0; i < 300; ++i)
+    test::make_song(music_folder() / ("song" + std::to_string(i) + ".ogg"));
+  MainWindow& m = start();
+  ASSERT_TRUE(test::process_events_until([&] { return m.超级列表框EX1->row_count() >= 3; }));
+  close_main_window();
+  EXPECT_FALSE(g_scan_thread.joinable());
+  EXPECT_FALSE(g_hint_thread.joinable());
+  EXPECT_EQ(audio::live_streams(), 0u);
+}
+
+}  // namespace
+}  // namespace tavu
