@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 
 #include "platform/audio/ffmpeg_input.h"
 #include "platform/audio/length_bounds.h"
 #include "platform/audio/mp3_info_frame.h"
 #include "platform/audio/sample_unpack.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
+#include "platform/ffmpeg/ffmpeg_setup.h"
 
 namespace tavu::audio {
 
@@ -95,8 +91,7 @@ bool has_equal_frames(AVCodecID codec) {
 }  // namespace
 
 std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+  set_up_ffmpeg();  // as BASS_Init does, for a decoder used without it
   // Only regular files: a pipe or a device would block or never end.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return nullptr;
