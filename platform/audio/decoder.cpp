@@ -22,11 +22,11 @@ constexpr int kMaxChannels = 64;
 // Packets a short file has counted at open: a millisecond or so, 26 s of MP3.
 constexpr int kPacketsCountedAtOpen = 1000;
 // An MP3 decoder's output for a granule also depends on the two granules before it (the overlap
-// of its transform and the memory of its synthesis filter): the frames from two MPEG-1 frames
-// (four MPEG-2 frames) ahead of a seek's place on must decode whole.
-constexpr std::int64_t kMp3WholeFramesAhead = 2 * 1152;
-// How far ahead of its place an MP3 seek may start: a reservoir of 511 bytes at the least main
-// data a frame carries, one byte, and the frames above. Further back is damage.
+// of its transform and the memory of its synthesis filter): the MPEG frames from this many sample
+// frames ahead of a seek's place on, two MPEG-1 frames or four MPEG-2 ones, must decode whole.
+constexpr std::int64_t kMp3WholeAhead = 2 * 1152;
+// How far ahead of its place an MP3 seek may start, in sample frames: a reservoir of 511 bytes
+// at the least main data an MPEG frame carries, one byte, and the frames above. Further is damage.
 constexpr std::int64_t kMp3MostSettleFrames = (511 + 3) * 1152;
 
 std::int64_t start_of(const AVStream& stream) {
@@ -206,9 +206,9 @@ bool Decoder::open_source() {
 
 // Decodes the next frame that holds samples into frame_; false at the end.
 bool Decoder::decode_frame() {
-  if (!codec_) return false;
   int failures = 0;
-  while (failures < kMaxFailuresInARow) {
+  // No decoder when the file could not be opened again (a seek that starts again may reopen it).
+  while (codec_ && failures < kMaxFailuresInARow) {
     int received = avcodec_receive_frame(codec_.get(), frame_.get());
     if (received == 0) {
       if (frame_->nb_samples > 0) return true;
@@ -318,8 +318,8 @@ std::size_t Decoder::read(float* const* out, std::size_t max_frames) {
       if (!convert_frame()) continue;
       if (locate_) {
         // The first frame after a seek tells by its timestamp where the demuxer landed. At the
-        // first packet it is frame 0, whatever this time's timestamps say: an Ogg demuxer times
-        // the first page from its end after a seek, and from the stream's start at the opening.
+        // first packet it is frame 0, whatever this time's timestamps say: the Ogg demuxer times
+        // the packets of a first page differently after a seek than at the opening.
         locate_ = false;
         std::int64_t pts = frame_->best_effort_timestamp;
         if (landed_at_start_) {
@@ -388,8 +388,8 @@ void Decoder::land_before_target() {
     if (codec_->codec_id == AV_CODEC_ID_MP3 && from > -lead_in_frames_) {
       reservoir_.restart();
       checking_reservoir_ = true;
-      whole_from_ = origin_ + av_rescale_q(seek_target_ - kMp3WholeFramesAhead,
-                                           AVRational{1, rate_}, stream_->time_base);
+      whole_from_ = origin_ + av_rescale_q(seek_target_ - kMp3WholeAhead, AVRational{1, rate_},
+                                           stream_->time_base);
     }
     return;
   }
