@@ -28,9 +28,9 @@ std::optional<Mp3FrameHeader> parse_mp3_frame_header(const std::uint8_t* bytes, 
   frame.sample_rate = kMpeg1Rates[rate] >> (frame.mpeg1 ? 0 : version == 2 ? 1 : 2);
   frame.samples_per_frame = frame.mpeg1 ? 1152 : 576;
   int kbits = (frame.mpeg1 ? kMpeg1BitRates : kMpeg2BitRates)[bit_rate];
-  // A slot is a byte in Layer III: samples / 8 bits of the bit rate per sample of the rate.
-  frame.frame_bytes = frame.samples_per_frame / 8 * kbits * 1000 / frame.sample_rate + padded;
-  if (kbits == 0) frame.frame_bytes = 0;
+  // The frame's bits are its samples' time at the bit rate; a padded frame has one byte more.
+  frame.frame_bytes =
+      kbits == 0 ? 0 : frame.samples_per_frame / 8 * kbits * 1000 / frame.sample_rate + padded;
   frame.checksum = (header >> 16 & 1) == 0;
   frame.side_info_bytes = frame.mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
   return frame;
