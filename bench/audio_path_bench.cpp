@@ -24,6 +24,7 @@ extern "C" {
 }
 
 #include "platform/audio/audio_library.h"
+#include "platform/ffmpeg/ffmpeg_setup.h"
 #include "tests/support/audio_tap.h"
 
 namespace {
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE...\n", argv[0]);
     return 2;
   }
-  av_log_set_level(AV_LOG_QUIET);
+  tavu::set_up_ffmpeg();  // the plain decoding runs under the layer's settings
   for (int i = 1; i < argc; ++i) {
     std::string path = argv[i];
     double plain = 1e9;

@@ -5,9 +5,10 @@
 //
 //   tavu-seek-bench [FILE...]
 //
-// Without files it makes a one-minute sweep as MP3, FLAC, Ogg Vorbis and WMA (ffmpeg) and takes
-// the Monkey's Audio fixture. Goals: within 2 ms; Monkey's Audio 35 ms (its frames hold up to
-// 73728 samples, decoded from the frame's start up to the place).
+// Without files it makes a one-minute sweep as MP3, FLAC, Ogg Vorbis and WMA (ffmpeg) and as a
+// 22,050 Hz mono VBR MP3 (lame), and takes the Monkey's Audio fixture. Goals: within 2 ms; Monkey's
+// Audio 35 ms (its frames hold up to 73728 samples, decoded from the frame's start up to the
+// place).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,12 +69,20 @@ std::vector<double> seek_latencies(const std::string& path) {
   return latencies;
 }
 
-// A one-minute sweep in each format ffmpeg writes, in `folder`.
+// A one-minute sweep in each format ffmpeg writes, in `folder`, and as a low-rate MP3.
 std::vector<std::string> make_files(const std::filesystem::path& folder) {
   std::vector<std::string> files;
   for (const char* extension : {"mp3", "flac", "ogg", "wma"}) {
     std::string path = (folder / (std::string("sweep.") + extension)).string();
     if (tavu::test::make_sweep(path, 60)) files.push_back(path);
+  }
+  // Small frames: a seek reaches many of them back for the bit reservoir.
+  std::string wav = (folder / "sweep-22050-mono.wav").string();
+  std::string low_rate = (folder / "sweep-22050-mono-v5.mp3").string();
+  if (tavu::test::make_sweep(wav, 60, 22050, 1) &&
+      tavu::test::run_quietly("lame --quiet -V 5 " + tavu::test::shell_quote(wav) + " " +
+                              tavu::test::shell_quote(low_rate))) {
+    files.push_back(low_rate);
   }
   files.push_back(TAVU_APE_FIXTURE);
   return files;

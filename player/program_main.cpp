@@ -6,6 +6,7 @@
 #include "player/lyrics/lyric_sync.h"
 #include "player/playback/playback.h"
 #include "player/playlist/playlist.h"
+#include "player/progress/progress.h"
 #include "player/settings/configuration.h"
 #include "player/startup/startup.h"
 #include "player/state.h"
@@ -29,6 +30,10 @@ void register_player_handlers() {
   bind_main_window(bind_start_and_shut_down);
   bind_lyric_timer();
   bind_main_window(bind_playback);
+  bind_main_window(bind_time_label);
+  bind_main_window(bind_song_advance);
+  bind_main_window(bind_seek_drag);
+  bind_main_window(bind_swipe);
   bind_main_window(bind_playlist_rows);
   bind_main_window(bind_dropped_files);
   bind_main_window(bind_settings_button);

@@ -9,6 +9,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_device.h"
 #include "platform/audio/stream.h"
+#include "platform/ffmpeg/ffmpeg_setup.h"
 
 namespace tavu {
 
@@ -66,6 +67,7 @@ std::int32_t BASS_Init(std::int32_t device, std::uint32_t frequency, std::uint32
   Library& lib = library();
   std::lock_guard lock(lib.mutex);
   if (lib.mixer || device < -1 || frequency < kMinFrequency || frequency > kMaxFrequency) return 0;
+  set_up_ffmpeg();
   lib.mixer = std::make_unique<audio::Mixer>(static_cast<int>(frequency));
   std::unique_ptr<audio::Output> sound_device;
   audio::FallbackOutput::Reopener reopen;

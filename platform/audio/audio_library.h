@@ -17,7 +17,8 @@ using StreamHandle = std::uint32_t;
 
 // Starts the output: `device` -1 for the default device, 0 for no sound (the null output), n for
 // the n-th device SDL lists; `frequency` the output rate in Hz. The flags, window and class id
-// are accepted for the player's sake and not used. Fails when already started.
+// are accepted for the player's sake and not used. Fails when already started. Sets FFmpeg up
+// first (set_up_ffmpeg): its allocations are capped before any file is read.
 std::int32_t BASS_Init(std::int32_t device, std::uint32_t frequency, std::uint32_t flags,
                        void* window, const void* class_id);
 

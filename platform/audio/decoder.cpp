@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 
 #include "platform/audio/ffmpeg_input.h"
 #include "platform/audio/length_bounds.h"
 #include "platform/audio/mp3_info_frame.h"
 #include "platform/audio/sample_unpack.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
+#include "platform/ffmpeg/ffmpeg_setup.h"
 
 namespace tavu::audio {
 
@@ -25,6 +21,13 @@ constexpr int kMaxRate = 768000;
 constexpr int kMaxChannels = 64;
 // Packets a short file has counted at open: a millisecond or so, 26 s of MP3.
 constexpr int kPacketsCountedAtOpen = 1000;
+// An MP3 decoder's output for a granule also depends on the two granules before it (the overlap
+// of its transform and the memory of its synthesis filter): the MPEG frames from this many sample
+// frames ahead of a seek's place on, two MPEG-1 frames or four MPEG-2 ones, must decode whole.
+constexpr std::int64_t kMp3WholeAhead = 2 * 1152;
+// How far ahead of its place an MP3 seek may start, in sample frames: a reservoir of 511 bytes
+// at the least main data an MPEG frame carries, one byte, and the frames above. Further is damage.
+constexpr std::int64_t kMp3MostSettleFrames = (511 + 3) * 1152;
 
 std::int64_t start_of(const AVStream& stream) {
   return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
@@ -88,8 +91,7 @@ bool has_equal_frames(AVCodecID codec) {
 }  // namespace
 
 std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+  set_up_ffmpeg();  // as BASS_Init does, for a decoder used without it
   // Only regular files: a pipe or a device would block or never end.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return nullptr;
@@ -204,9 +206,9 @@ bool Decoder::open_source() {
 
 // Decodes the next frame that holds samples into frame_; false at the end.
 bool Decoder::decode_frame() {
-  if (!codec_) return false;
   int failures = 0;
-  while (failures < kMaxFailuresInARow) {
+  // No decoder when the file could not be opened again (a seek that starts again may reopen it).
+  while (codec_ && failures < kMaxFailuresInARow) {
     int received = avcodec_receive_frame(codec_.get(), frame_.get());
     if (received == 0) {
       if (frame_->nb_samples > 0) return true;
@@ -229,6 +231,16 @@ bool Decoder::decode_frame() {
         DroppedSamples dropped = dropped_samples(*packet_);
         first_packet_drops_ = dropped.start > 0 || dropped.end > 0;
         first_packet_pts_ = packet_->pts;
+        first_packet_pos_ = packet_->pos;
+      }
+      if (landing_) {
+        landing_ = false;
+        landed_at_start_ = packet_->pos >= 0 && packet_->pos == first_packet_pos_;
+        if (landed_at_start_) checking_reservoir_ = false;  // nothing lies before it
+      }
+      if (checking_reservoir_ && !reservoir_holds(*packet_)) {
+        av_packet_unref(packet_.get());
+        continue;  // the seek starts again further ahead
       }
       if (avcodec_send_packet(codec_.get(), packet_.get()) < 0) ++failures;
     }
@@ -305,10 +317,16 @@ std::size_t Decoder::read(float* const* out, std::size_t max_frames) {
       if (!decode_frame()) break;
       if (!convert_frame()) continue;
       if (locate_) {
-        // The first frame after a seek tells by its timestamp where the demuxer landed.
+        // The first frame after a seek tells by its timestamp where the demuxer landed. At the
+        // first packet it is frame 0, whatever this time's timestamps say: the Ogg demuxer times
+        // the packets of a first page differently after a seek than at the opening.
         locate_ = false;
         std::int64_t pts = frame_->best_effort_timestamp;
-        if (pts != AV_NOPTS_VALUE) next_frame_ = frame_at(pts);
+        if (landed_at_start_) {
+          next_frame_ = 0;
+        } else if (pts != AV_NOPTS_VALUE) {
+          next_frame_ = frame_at(pts);
+        }
       }
       if (seek_target_ >= 0) drop_pending_before(seek_target_);
       continue;
@@ -349,22 +367,48 @@ void Decoder::seek(std::int64_t frame) {
   pending_offset_ = 0;
   seek_target_ = std::max<std::int64_t>(frame, 0);
   if (!codec_) return;
-  // Early enough for the decoder to settle; what comes before the place is dropped.
-  std::int64_t from = std::max<std::int64_t>(
-      seek_target_ - settle_frames(*stream_->codecpar, rate_), -lead_in_frames_);
+  settle_frames_ = settle_frames(*stream_->codecpar, rate_);
+  land_before_target();
+}
+
+// Early enough for the decoder to settle; what comes before the target is dropped.
+void Decoder::land_before_target() {
+  std::int64_t from = std::max<std::int64_t>(seek_target_ - settle_frames_, -lead_in_frames_);
   std::int64_t timestamp = origin_ + av_rescale_q(from, AVRational{1, rate_}, stream_->time_base);
+  checking_reservoir_ = false;
+  landing_ = false;
+  landed_at_start_ = false;
   if (avformat_seek_file(format_.get(), stream_->index, INT64_MIN, timestamp, timestamp, 0) >= 0) {
     avcodec_flush_buffers(codec_.get());
     if (convert_) swr_init(convert_.get());  // forgets the samples it held back
     end_of_input_ = false;
     next_frame_ = from;  // where it asked to land, unless the first frame tells otherwise
     locate_ = true;
+    landing_ = true;
+    if (codec_->codec_id == AV_CODEC_ID_MP3 && from > -lead_in_frames_) {
+      reservoir_.restart();
+      checking_reservoir_ = true;
+      whole_from_ = origin_ + av_rescale_q(seek_target_ - kMp3WholeAhead, AVRational{1, rate_},
+                                           stream_->time_base);
+    }
     return;
   }
   // A container that cannot seek: start again from the top and decode up to the frame.
   open_source();
   next_frame_ = 0;
   locate_ = false;
+}
+
+bool Decoder::reservoir_holds(const AVPacket& packet) {
+  bool whole = reservoir_.take(packet.data, static_cast<std::size_t>(packet.size));
+  if (reservoir_.full()) checking_reservoir_ = false;
+  bool must_be_whole = packet.pts != AV_NOPTS_VALUE && packet.pts >= whole_from_;
+  if (whole || !must_be_whole || settle_frames_ >= kMp3MostSettleFrames) return true;
+  // Output may have begun already: what is left of it starts where it stands.
+  if (seek_target_ < 0) seek_target_ = next_frame_;
+  settle_frames_ *= 2;
+  land_before_target();
+  return false;
 }
 
 Decoder::~Decoder() {

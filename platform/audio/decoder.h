@@ -9,6 +9,7 @@
 
 #include "platform/audio/ffmpeg_ptr.h"
 #include "platform/audio/length_count.h"
+#include "platform/audio/mp3_reservoir.h"
 
 namespace tavu::audio {
 
@@ -50,6 +51,11 @@ class Decoder {
   bool convert_frame();
   bool configure_conversion();
   void drop_pending_before(std::int64_t frame);
+  // Asks the demuxer to land settle_frames_ ahead of seek_target_, or at the first packet.
+  void land_before_target();
+  // After an MP3 seek: whether a packet's frames find their main data where they must (see
+  // Mp3Reservoir). If not, the seek lands again twice as far ahead and the packet is dropped.
+  bool reservoir_holds(const AVPacket& packet);
   // The sample frame of the stream that a decoded frame with `timestamp` starts at.
   std::int64_t frame_at(std::int64_t timestamp) const;
   std::size_t pending_frames() const {
@@ -77,6 +83,7 @@ class Decoder {
   bool sent_first_packet_ = false;
   bool first_packet_drops_ = false;
   std::int64_t first_packet_pts_ = AV_NOPTS_VALUE;
+  std::int64_t first_packet_pos_ = -1;
   bool end_of_input_ = false;
   // What convert_ was set up for.
   int convert_format_ = -1;
@@ -101,6 +108,16 @@ class Decoder {
   std::int64_t seek_target_ = -1;
   // The next decoded frame's timestamp tells where a seek landed.
   bool locate_ = false;
+  // How far ahead of its target the seek asked to land.
+  std::int64_t settle_frames_ = 0;
+  // The next packet is the first after a seek; whether that was the first packet of the stream.
+  bool landing_ = false;
+  bool landed_at_start_ = false;
+  // After an MP3 seek, until every frame finds its main data: the frames whose timestamp is
+  // whole_from_ or more must decode whole.
+  Mp3Reservoir reservoir_;
+  bool checking_reservoir_ = false;
+  std::int64_t whole_from_ = 0;
 };
 
 }  // namespace tavu::audio

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/audio/mp3_frame_header.h"
+
 namespace tavu::audio {
 
 namespace {
@@ -42,24 +44,14 @@ std::int64_t id3v2_tag_size(const std::uint8_t* p) {
 }  // namespace
 
 std::optional<Mp3InfoFrame> parse_mp3_info_frame(const std::uint8_t* bytes, std::size_t size) {
-  if (size < 4) return std::nullopt;
-  std::uint32_t header = u32be(bytes);
-  std::uint32_t version = header >> 19 & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5, 1 reserved
-  std::uint32_t layer = header >> 17 & 3;    // 1 for layer III
-  std::uint32_t bit_rate = header >> 12 & 15;
-  std::uint32_t rate = header >> 10 & 3;
-  bool mono = (header >> 6 & 3) == 3;
-  if (header >> 21 != 0x7FF || version == 1 || layer != 1 || bit_rate == 15 || rate == 3) {
-    return std::nullopt;
-  }
-  constexpr std::array<int, 3> kMpeg1Rates = {44100, 48000, 32000};
-  bool mpeg1 = version == 3;
+  std::optional<Mp3FrameHeader> header = parse_mp3_frame_header(bytes, size);
+  if (!header) return std::nullopt;
   Mp3InfoFrame info;
-  info.sample_rate = kMpeg1Rates[rate] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-  info.samples_per_frame = mpeg1 ? 1152 : 576;
+  info.sample_rate = header->sample_rate;
+  info.samples_per_frame = header->samples_per_frame;
 
-  // The block follows the side information, whose size depends on the version and the channels.
-  std::size_t at = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+  // The block follows the side information (where LAME and FFmpeg put it, checksum or not).
+  std::size_t at = 4 + static_cast<std::size_t>(header->side_info_bytes);
   if (size < at + 12 || !(starts_with(bytes + at, "Xing") || starts_with(bytes + at, "Info"))) {
     return std::nullopt;
   }

@@ -8,13 +8,12 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
-#include <mutex>
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
 }
+
+#include "platform/ffmpeg/ffmpeg_setup.h"
 
 namespace tavu {
 
@@ -26,7 +25,6 @@ constexpr auto kTimeLimit = std::chrono::milliseconds(2000);
 // Enough for a large cover picture, the probe and the reads at the end of the file. A demuxer
 // that finds nothing it knows can buffer all it reads, so this also bounds memory.
 constexpr std::int64_t kReadLimit = 16 << 20;
-constexpr std::size_t kMaxAllocation = 64 << 20;
 constexpr int kBufferSize = 32 * 1024;
 // No decoder has this name: the length comes from the container alone, so no codec is ever
 // opened on the file's word.
@@ -129,11 +127,7 @@ std::int64_t probe_length_ms(Source& source, const std::string& path) {
 }  // namespace
 
 std::int32_t media_length_seconds(const std::string& path) {
-  static std::once_flag setup;
-  std::call_once(setup, [] {
-    av_log_set_level(AV_LOG_QUIET);
-    av_max_alloc(kMaxAllocation);
-  });
+  set_up_ffmpeg();
   Source source;
   source.deadline = Clock::now() + kTimeLimit;
   // Non-blocking, so that a FIFO never waits for a writer; only regular files go further.

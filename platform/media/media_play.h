@@ -12,9 +12,8 @@ namespace tavu {
 //
 // Bounded whatever the file: only a regular local file is read (no other protocol, whatever the
 // name says), the length comes from the container without decoding, and each call ends within
-// about 2 s and 64 MB; a file that needs more reads as one without a length. The first call also
-// quiets FFmpeg's log and caps any single FFmpeg allocation in the process at 64 MB, so that no
-// size field in a file can reserve gigabytes.
+// about 2 s and 64 MB; a file that needs more reads as one without a length. FFmpeg is set up
+// (set_up_ffmpeg) before the first file is read.
 std::int32_t media_length_seconds(const std::string& path);
 
 }  // namespace tavu

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QStringList>
 
 #include "platform/ui/skin.h"
@@ -12,6 +13,22 @@ namespace {
 FileDialogAnswerer& answerer() {
   static FileDialogAnswerer instead_of_a_person;
   return instead_of_a_person;
+}
+
+// The person's choice in a modal open-file dialog over the active window. The dialog lives on the
+// heap and is watched: closing that window deletes it with the window's other children, which a
+// dialog on the stack would not survive. The texts are copies, as the FileDialog may go too.
+std::optional<std::string> ask_person(std::string title, std::string filter) {
+  QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow(), qt_text(title),
+                                                 QString(), qt_text(qt_name_filters(filter)));
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  if (dialog.isNull()) return std::nullopt;
+  const QStringList files = dialog->selectedFiles();
+  delete dialog.data();
+  if (!accepted || files.isEmpty()) return std::nullopt;
+  return files.first().toStdString();
 }
 }  // namespace
 
@@ -29,15 +46,10 @@ std::string qt_name_filters(const std::string& filter) {
 }
 
 bool FileDialog::show() {
-  std::optional<std::string> chosen;
-  if (answerer()) {
-    chosen = answerer()(*this);
-  } else {
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), qt_text(title_),
-                                                      QString(), qt_text(qt_name_filters(filter_)));
-    if (!path.isEmpty()) chosen = path.toStdString();
-  }
-  if (!chosen) return false;
+  const std::weak_ptr<const bool> alive = alive_;
+  const std::optional<std::string> chosen =
+      answerer() ? answerer()(*this) : ask_person(title_, filter_);
+  if (alive.expired() || !chosen) return false;
   chosen_file_ = *chosen;
   return true;
 }

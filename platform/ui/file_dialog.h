@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,11 @@ class FileDialog {
  public:
   // `filter` holds entries "display text|patterns", patterns separated by ";", entries by "|".
   FileDialog(const std::string& name, const std::string& title, const std::string& filter);
+  // Movable into the window that holds it; a copy would share its liveness.
+  FileDialog(FileDialog&&) = default;
+  FileDialog& operator=(FileDialog&&) = default;
+  FileDialog(const FileDialog&) = delete;
+  FileDialog& operator=(const FileDialog&) = delete;
 
   const std::string& name() const { return name_; }
   const std::string& title() const { return title_; }
@@ -20,7 +26,9 @@ class FileDialog {
   const std::string& chosen_file() const { return chosen_file_; }
 
   // Lets the person choose an existing file; false when they cancelled, and then `chosen_file`
-  // keeps what it had.
+  // keeps what it had. The dialog runs the UI's events: when the window holding this FileDialog
+  // closes meanwhile and takes it along, the choice goes too and the result is false, after which
+  // the caller must not touch the FileDialog or its window.
   bool show();
 
  private:
@@ -28,6 +36,8 @@ class FileDialog {
   std::string title_;
   std::string filter_;
   std::string chosen_file_;
+  // Expires with this FileDialog: show() tells by it whether it still exists after the dialog.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // The Qt name filters of a filter text: "Pictures|*.png;*.jpg" gives "Pictures (*.png *.jpg)".

@@ -34,6 +34,11 @@ void start_current_song();
 // text has fewer than two parts.
 std::optional<std::int32_t> song_total_seconds(const std::string& length_text);
 
+// Moves the lyric clock to the progress slider's place in a song of `total_seconds`:
+// g_lyric_clock in tenths of a second, and g_clock_start that long before now. Without a total
+// g_lyric_clock keeps its value and g_clock_start follows it.
+void move_lyric_clock_to_slider(const MainWindow& m, std::optional<std::int32_t> total_seconds);
+
 // Handlers of the main window: the playlist's double-click, the play/pause and stop buttons and
 // the volume slider.
 void play_double_clicked_row(int row, int column);

@@ -13,19 +13,23 @@ namespace {
 
 // Resumes the paused or running song and moves the lyric clock to where the progress slider
 // stands.
-void resume(MainWindow& m) {
+void resume(const MainWindow& m) {
   const std::optional<std::int32_t> total = song_total_seconds(g_length_text);
   control_playback(1);
-  if (total) {
+  move_lyric_clock_to_slider(m, total);
+}
+
+}  // namespace
+
+void move_lyric_clock_to_slider(const MainWindow& m, std::optional<std::int32_t> total_seconds) {
+  if (total_seconds) {
     const double position = m.滑块条EX1->position();
     const double maximum = m.滑块条EX1->maximum();
-    g_lyric_clock = real_to_int32(position / maximum * *total * 10);
+    g_lyric_clock = real_to_int32(position / maximum * *total_seconds * 10);
   }
   g_clock_start =
       clock_ticks_ms() - static_cast<std::uint32_t>(real_to_int32(g_lyric_clock * 100.0));
 }
-
-}  // namespace
 
 std::optional<std::int32_t> song_total_seconds(const std::string& length_text) {
   const std::vector<std::string> parts = text_split(length_text, ":");

@@ -69,9 +69,9 @@ void transparency_slider_changed() {
 
 void choose_background_picture() {
   SettingsWindow* s = settings_window();
+  // The dialog waits for the person; a window closed meanwhile takes the dialog along and the
+  // choice is dropped, so after a choice `s` is still the open window.
   if (s == nullptr || !s->通用对话框1.show()) return;
-  s = settings_window();  // the dialog waited: the window may have been closed meanwhile
-  if (s == nullptr) return;
   const std::string path = s->通用对话框1.chosen_file();
   show_background_picture(path);
   s->标签EX2->set_caption(file_name_part(path));

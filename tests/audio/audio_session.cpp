@@ -44,9 +44,10 @@ std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seco
   return encode_as(dir, kind, wav, "tone-" + std::to_string(rate) + "-" + std::to_string(channels));
 }
 
-std::string make_sweep_file(const TempDir& dir, const ToneKind& kind, double seconds) {
+std::string make_sweep_file(const TempDir& dir, const ToneKind& kind, double seconds, int rate,
+                            int channels) {
   std::string wav = (dir.path() / "sweep.wav").string();
-  return make_sweep(wav, seconds) ? encode_as(dir, kind, wav, "sweep") : "";
+  return make_sweep(wav, seconds, rate, channels) ? encode_as(dir, kind, wav, "sweep") : "";
 }
 
 std::vector<std::int16_t> read_pcm16(audio::Decoder& decoder, std::size_t max_frames) {

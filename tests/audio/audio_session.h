@@ -29,9 +29,10 @@ const std::vector<ToneKind>& tone_kinds();
 std::string make_tone_file(const TempDir& dir, const ToneKind& kind, double seconds,
                            int rate = 44100, int channels = 2);
 
-// Encodes a stereo 44.1 kHz sweep of `seconds` (make_sweep) into `dir`; the path, or "" when an
-// encoder is missing.
-std::string make_sweep_file(const TempDir& dir, const ToneKind& kind, double seconds);
+// Encodes a sweep of `seconds` (make_sweep) at `rate` Hz with `channels` into `dir`; the path, or
+// "" when an encoder is missing.
+std::string make_sweep_file(const TempDir& dir, const ToneKind& kind, double seconds,
+                            int rate = 44100, int channels = 2);
 
 // Up to `max_frames` sample frames from where the decoder stands, interleaved, in 16 bits.
 std::vector<std::int16_t> read_pcm16(audio::Decoder& decoder, std::size_t max_frames);

@@ -11,6 +11,8 @@
 #include "tests/audio/audio_session.h"
 #include "tests/support/audio_tap.h"
 #include "tests/support/damage.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/process_memory.h"
 
 namespace tavu {
 namespace {
@@ -109,6 +111,25 @@ TEST_F(Robustness, EveryPeerSampleOpensCleanlyOrNotAtAll) {
     if (exercise(path) != 0) ++opened;
   }
   EXPECT_GT(opened, 20);  // the many real MP3, FLAC, Ogg, WMA and APE samples among them
+}
+
+// Runs in a process of its own (a death test's), where the library has just been started and no
+// file opened yet: exits 0 when opening `path` raised the peak of reserved memory by well under
+// the gigabyte the file claims. The bound leaves room for the library's threads: each reserves a
+// malloc arena of up to 128 MB the first time it allocates, which may fall in the same moment.
+[[noreturn]] void open_within_memory_bound(const std::string& path) {
+  constexpr long kBoundKb = 512 * 1024;
+  long reserved = test::status_kb("VmSize:");
+  StreamHandle stream = BASS_StreamCreateFile(0, path, 0, 0, 0);
+  long growth = test::status_kb("VmPeak:") - reserved;
+  std::fprintf(stderr, "handle %u, peak growth %ld kB reserved\n", stream, growth);
+  std::_Exit(!test::kMemoryIsMeasured || growth <= kBoundKb ? 0 : 1);
+}
+
+TEST_F(Robustness, ASizeFieldInAFileReservesNoGigabytes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: its peak is its own
+  std::string path = dir_.write("wavpack.mp3", test::wavpack_with_a_huge_tag_field());
+  EXPECT_EXIT(open_within_memory_bound(path), ::testing::ExitedWithCode(0), "");
 }
 
 // AddressSanitizer's quarantine holds freed memory back on purpose: there only the count tells.

@@ -18,8 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/byte_builder.h"
 #include "tests/support/encoders.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
@@ -103,21 +104,9 @@ TEST(MediaLength, ANameIsAlwaysALocalFile) {
   EXPECT_EQ(seconds, 2);
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMemoryIsMeasured = false;  // the sanitizers' own bookkeeping would be counted
-#else
-constexpr bool kMemoryIsMeasured = true;
-#endif
+using test::kMemoryIsMeasured;
+using test::status_kb;
 constexpr long kMemoryBoundKb = 64 * 1024;
-
-long status_kb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(field)) return std::stol(line.substr(std::string(field).size()));
-  }
-  return 0;
-}
 
 // Runs in a process of its own (a death test's): how far the query raised the peaks of resident
 // and of reserved memory above what the process held before. Exits 0 within the bound and with
@@ -166,15 +155,8 @@ TEST(MediaLength, WhatIsNoMediaFileEndsAtOnceWithinBoundedMemory) {
 
 TEST(MediaLength, ASizeFieldInAFileReservesNoGigabytes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // A WavPack block header, then an APEv2 tag whose one text field claims 1.1 GB.
-  test::ByteBuilder file;
-  file.text("wvpk").u32le(0x4EAE).u16le(0x410).u16le(0).u32le(44100).u32le(0).u32le(44100);
-  file.u32le(0x04BC1805).u32le(0xB559EB7A);
-  file.u32le(0x45000000).u32le(0).text("Title").u8(0).text("abcd");
-  std::size_t items = file.size() - 32;
-  file.text("APETAGEX").u32le(2000).u32le(items + 32).u32le(1).u32le(0).zeros(8);
   test::TempDir dir;
-  std::string path = dir.write("wavpack.mp3", file);
+  std::string path = dir.write("wavpack.mp3", test::wavpack_with_a_huge_tag_field());
   EXPECT_EXIT(query_within_memory_bound(path), ::testing::ExitedWithCode(0), "");
 }
 

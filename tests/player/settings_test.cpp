@@ -2,6 +2,8 @@
 // window, and written at each change.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +155,40 @@ TEST_F(Settings, BackgroundChosenThenCleared) {
   EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
   EXPECT_EQ(m.窗口EX1->picture_mode(), 0);
   EXPECT_EQ(s.标签EX2->caption(), "无");
+}
+
+TEST_F(Settings, AWindowClosedWhileItsFileDialogIsOpenTakesTheChoiceAlong) {
+  const std::string picture = home_.write("p.png", test::picture_bytes(8, 8, Qt::red));
+  MainWindow& m = start();
+  SettingsWindow& s = open_settings();
+  // The window goes (SIGTERM closes every window) while the dialog is open.
+  ui::set_file_dialog_answerer([&](const ui::FileDialog&) -> std::optional<std::string> {
+    test::close_now(settings_window()->window);
+    return picture;
+  });
+  s.按钮EX1->clicked.raise();
+  EXPECT_EQ(settings_window(), nullptr);
+  EXPECT_EQ(g_background_path, "");
+  EXPECT_EQ(setting("背景图片"), "<missing>");
+  EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
+}
+
+TEST_F(Settings, AWindowClosedWhileTheRealFileDialogIsOpenTakesTheDialogAlong) {
+  start();
+  SettingsWindow& s = open_settings();
+  s.window->activateWindow();
+  ASSERT_TRUE(
+      test::process_events_until([&] { return QApplication::activeWindow() == s.window; }, 5000));
+  // Once the dialog is up, its window closes; should the dialog outlive it, it is closed too,
+  // so that the test ends either way.
+  QTimer::singleShot(0, [] { test::close_now(settings_window()->window); });
+  QTimer::singleShot(5000, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  s.按钮EX1->clicked.raise();
+  EXPECT_EQ(settings_window(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(g_background_path, "");
 }
 
 TEST_F(Settings, AnUnreadableBackgroundShowsTheBuiltInOneAndStaysConfigured) {
