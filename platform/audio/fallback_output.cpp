@@ -1,6 +1,6 @@
 #include "platform/audio/fallback_output.h"
 
-#include "platform/audio/thread_name.h"
+#include "platform/runtime/thread_name.h"
 
 namespace tavu::audio {
 
@@ -10,6 +10,8 @@ namespace {
 constexpr auto kWatchPeriod = std::chrono::milliseconds(100);
 // Between tries to open the device again.
 constexpr auto kRetryPeriod = std::chrono::seconds(3);
+// How long a device rests open: a pause, or the gap before the next song, reuses it.
+constexpr auto kRestingClose = std::chrono::seconds(3);
 
 }  // namespace
 
@@ -30,16 +32,43 @@ FallbackOutput::~FallbackOutput() {
 void FallbackOutput::set_running(bool running) {
   std::lock_guard lock(mutex_);
   if (running == running_) return;
-  running_ = running;
-  current().set_running(running);
+  if (!running) {
+    rest();
+  } else {
+    if (closed_resting_) {
+      // Opened here rather than on the watch thread, so the first samples reach the device.
+      closed_resting_ = false;
+      device_ = reopen_(mixer_);
+      if (!device_) retry_at_ = Clock::now() + kRetryPeriod;
+    }
+    running_ = true;
+    current().set_running(true);
+  }
   wake_.notify_all();
+}
+
+void FallbackOutput::rest() {
+  running_ = false;
+  resting_since_ = Clock::now();
+  current().set_running(false);
+}
+
+// Under the lock, so that SDL never opens and closes a device at once.
+void FallbackOutput::close_resting_device() {
+  device_.reset();
+  closed_resting_ = true;
 }
 
 void FallbackOutput::watch() {
   name_this_thread("tavu-audio-out");
   std::unique_lock lock(mutex_);
   while (!quit_) {
-    if (!running_) {
+    if (!running_ && device_ && reopen_) {
+      if (!wake_.wait_until(lock, resting_since_ + kRestingClose,
+                            [&] { return quit_ || running_; })) {
+        close_resting_device();
+      }
+    } else if (!running_) {
       wake_.wait(lock, [&] { return quit_ || running_; });
     } else if (!device_ && reopen_ && Clock::now() >= retry_at_) {
       try_device(lock);
@@ -47,8 +76,7 @@ void FallbackOutput::watch() {
       if (device_ && device_->lost()) {
         drop_lost_device(lock);
       } else if (!mixer_.any_playing()) {
-        running_ = false;
-        current().set_running(false);
+        rest();
       }
     }
   }

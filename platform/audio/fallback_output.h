@@ -4,7 +4,9 @@
 // something plays, the device is tried again: when playing starts, then every few seconds.
 //
 // Running, it watches itself on a thread of its own: it goes idle once no stream plays (a song
-// that has played out costs no mixing), and it notices a device that went away.
+// that has played out costs no mixing), and it notices a device that went away. A device left
+// idle for a few seconds is closed, and opened again when something plays: SDL keeps a paused
+// device fed with silence, which costs the sound server's every period as much as playing does.
 #pragma once
 
 #include <chrono>
@@ -40,6 +42,9 @@ class FallbackOutput : public Output {
   // With the lock held, which they release meanwhile.
   void try_device(std::unique_lock<std::mutex>& lock);
   void drop_lost_device(std::unique_lock<std::mutex>& lock);
+  // With the lock held.
+  void rest();
+  void close_resting_device();
 
   Mixer& mixer_;
   const Reopener reopen_;
@@ -51,6 +56,8 @@ class FallbackOutput : public Output {
   bool running_ = false;
   bool quit_ = false;
   Clock::time_point retry_at_ = Clock::now();
+  Clock::time_point resting_since_ = Clock::now();
+  bool closed_resting_ = false;  // the device was closed for resting, not lost
   std::thread thread_;
 };
 

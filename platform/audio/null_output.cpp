@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio/thread_name.h"
+#include "platform/runtime/thread_name.h"
 
 namespace tavu::audio {
 

@@ -9,8 +9,10 @@ namespace tavu::audio {
 
 namespace {
 
-// About 12 ms at 44.1 kHz: a volume change reaches the ear well within 30 ms.
-constexpr Uint16 kDeviceFrames = 512;
+// About 93 ms at 44.1 kHz. The sound server wakes the device thread a few times per block, so the
+// block's length sets most of the CPU spent while playing (512 frames cost 2.5 times as much in
+// all); a volume change is still heard within about a tenth of a second.
+constexpr Uint16 kDeviceFrames = 4096;
 
 // SDL keeps an error text per thread and frees it only on threads of its own. Devices are also
 // opened and closed on the output's watch thread, so the text goes once the call is done.

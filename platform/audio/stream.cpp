@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/audio/thread_name.h"
+#include "platform/runtime/thread_name.h"
 
 namespace tavu::audio {
 

@@ -1,6 +1,7 @@
 #include "platform/ui/control.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -33,7 +34,8 @@ void Control::mouseReleaseEvent(QMouseEvent* event) {
   if (was_pressed && rect().contains(at)) clicked_at(at);
 }
 
-void Control::paintEvent(QPaintEvent*) {
+void Control::paintEvent(QPaintEvent* event) {
+  painted_area_ = event->region();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(alpha_ / 255.0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRegion>
 
 #include "platform/ui/placed_widget.h"
 
@@ -22,6 +23,9 @@ class Control : public PlacedWidget {
  protected:
   // Draws the control's own face; the painter already carries the control's opacity.
   virtual void paint_control(QPainter& painter) = 0;
+  // During paint_control: the part of the control being drawn. What lies outside it is clipped
+  // away, so a control with much to draw may leave it out.
+  const QRegion& painted_area() const { return painted_area_; }
 
   // Controls that act on a click (a left press and a release on the control) call this once;
   // the release then calls clicked_at with its place in the control.
@@ -36,6 +40,7 @@ class Control : public PlacedWidget {
 
  private:
   int alpha_ = 255;
+  QRegion painted_area_;
   bool clickable_ = false;
   bool pressed_ = false;
 };

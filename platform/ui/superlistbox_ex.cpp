@@ -63,8 +63,13 @@ ColumnKind SuperlistboxEx::column_kind(int column) const {
 
 int SuperlistboxEx::append_row() {
   rows_.emplace_back(columns_.size());
+  const QRect area_before = rows_area();
   update_scroll_bars();
-  update();
+  // A row below the visible ones changes only the scroll bar, which redraws itself: a scan that
+  // appends hundreds of rows redraws the list only while they come into view.
+  const QRect area = rows_area();
+  const int top = area.top() + (row_count() - 1) * kRowHeight - vertical_->value();
+  if (area != area_before || top <= area.bottom()) update();
   return row_count();
 }
 
@@ -207,14 +212,17 @@ void SuperlistboxEx::paint_control(QPainter& painter) {
 
   painter.save();
   painter.setClipRect(rect().adjusted(1, 1, -1, -1));
-  paint_header(painter, QRect(0, 0, width(), kHeaderHeight));
+  const QRect header(0, 0, width(), kHeaderHeight);
+  if (painted_area().intersects(header)) paint_header(painter, header);
   const QRect area = rows_area();
   painter.setClipRect(area);
+  // Only the rows and cells the paint covers: laying out texts is the costly part of a paint.
   const int first = vertical_->value() / kRowHeight;
   for (int r = first; r < row_count(); ++r) {
     const int top = area.top() + r * kRowHeight - vertical_->value();
     if (top > area.bottom()) break;
     const QRect line(area.left(), top, area.width(), kRowHeight);
+    if (!painted_area().intersects(line)) continue;
     painter.setPen(Qt::NoPen);
     if (r + 1 == selected_row_) {
       painter.setBrush(QColor(0x2f, 0x7f, 0xd8, 90));
@@ -226,7 +234,7 @@ void SuperlistboxEx::paint_control(QPainter& painter) {
     int left = -horizontal_->value();
     for (int c = 0; c < column_count(); ++c) {
       const QRect box(left, top, columns_[c].width, kRowHeight);
-      paint_cell(painter, box, columns_[c], rows_[r][c]);
+      if (painted_area().intersects(box)) paint_cell(painter, box, columns_[c], rows_[r][c]);
       left += columns_[c].width;
     }
   }

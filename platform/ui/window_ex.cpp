@@ -30,6 +30,9 @@ void WindowEx::set_title(const std::string& title) {
 }
 
 void WindowEx::set_background_picture(const ByteSet& picture) {
+  // The same bytes again (the built-in picture, shown by the form and by the settings at start)
+  // give the same picture: decoding a window-sized PNG takes milliseconds.
+  if (picture == background_picture_) return;
   background_picture_ = picture;
   background_ = picture_from_bytes(picture);
   update();

@@ -1,67 +1,54 @@
 #include "player/art/artwork.h"
 
-#include <QBuffer>
 #include <array>
+#include <string>
 
-#include "player/art/background.h"
-#include "player/art/ico_encoder.h"
-#include "player/art/note_icons.h"
-#include "player/art/round_button.h"
+#include "player/art/embedded_artwork.h"
 
 namespace tavu {
 
 namespace {
 
-constexpr int kIconSide = 32;
-constexpr double kTransportDiameter = 30;  // the transport buttons fill their icon
-constexpr double kRowDiameter = 24;        // row buttons leave air between the list's rows
-
-ByteSet encode_png(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return ByteSet(data.begin(), data.end());
-}
-
-ByteSet transport_icon(ButtonGlyph glyph) {
-  return encode_ico(draw_round_button(kIconSide, kTransportDiameter, kBlueButton, glyph));
+// The embedded file called `name`; empty when the build embedded none of that name.
+ByteSet embedded(const std::string& name) {
+  for (std::size_t i = 0; i < kEmbeddedArtworkCount; ++i) {
+    const EmbeddedFile& file = kEmbeddedArtwork[i];
+    if (name == file.name) return ByteSet(file.bytes, file.bytes + file.size);
+  }
+  return {};
 }
 
 }  // namespace
 
 const ByteSet& window_icon() {
-  static const ByteSet icon = encode_ico(draw_window_icon());
+  static const ByteSet icon = embedded("window_icon");
   return icon;
 }
 
 const ByteSet& stop_icon() {
-  static const ByteSet icon = transport_icon(ButtonGlyph::stop);
+  static const ByteSet icon = embedded("stop_icon");
   return icon;
 }
 
 const ByteSet& play_icon() {
-  static const ByteSet icon = transport_icon(ButtonGlyph::play);
+  static const ByteSet icon = embedded("play_icon");
   return icon;
 }
 
 const ByteSet& pause_icon() {
-  static const ByteSet icon = transport_icon(ButtonGlyph::pause);
+  static const ByteSet icon = embedded("pause_icon");
   return icon;
 }
 
 const ByteSet& default_background() {
-  static const ByteSet picture = encode_png(draw_background());
+  static const ByteSet picture = embedded("default_background");
   return picture;
 }
 
 const ByteSet& row_picture(int k) {
   static const std::array<ByteSet, 5> pictures = {
-      encode_png(draw_song_icon(1)),
-      encode_png(draw_song_icon(2)),
-      encode_png(draw_song_icon(3)),
-      encode_png(draw_round_button(kIconSide, kRowDiameter, kBlueButton, ButtonGlyph::play)),
-      encode_png(draw_round_button(kIconSide, kRowDiameter, kRedButton, ButtonGlyph::cross)),
+      embedded("row_picture_1"), embedded("row_picture_2"), embedded("row_picture_3"),
+      embedded("row_picture_4"), embedded("row_picture_5"),
   };
   static const ByteSet none;
   return k >= 1 && k <= static_cast<int>(pictures.size()) ? pictures[k - 1] : none;

@@ -1,5 +1,6 @@
-// The player's own artwork, drawn by this program: the window icon, the built-in background, the
-// transport icons and the playlist's row pictures. Each picture is made once and kept.
+// The player's own artwork, drawn by this program (artwork_files.h) and embedded by the build: the
+// window icon, the built-in background, the transport icons and the playlist's row pictures, as
+// the constant files the program holds.
 #pragma once
 
 #include "platform/runtime/bytes.h"

@@ -1,18 +1,27 @@
-// The audio output's life: started once the main window has shown itself, released at its
-// shut-down.
+// The sound's life: the audio output and the speakers' volume, started with the first song and
+// released at the main window's shut-down.
 #include "platform/audio/audio_library.h"
+#include "platform/mixer/system_mixer.h"
 #include "platform/runtime/user_folders.h"
-#include "platform/ui/form_window.h"
-#include "platform/ui/ui_thread.h"
 #include "player/playback/playback.h"
 #include "player/startup/deployed_files.h"
 #include "player/state.h"
 
 namespace tavu {
 
-void start_audio_output_after_showing(const ui::FormWindow* window) {
-  ui::post_to_ui_thread(window, ensure_audio_output);
+namespace {
+
+constexpr int kSpeakersLine = 4;
+
+void raise_speakers_volume() {
+  SystemMixer& mixer = system_mixer();
+  mixer.mixer_select_line(kSpeakersLine);
+  const int left = mixer.mixer_volume_maximum();
+  const int right = mixer.mixer_volume_maximum();
+  mixer.mixer_set_volume(left, right);
 }
+
+}  // namespace
 
 void ensure_audio_output() {
   if (g_audio_output_started) return;
@@ -21,6 +30,7 @@ void ensure_audio_output() {
   BASS_StreamFree(g_stream);
   const std::string folder = program_folder();
   for (const char* name : kAudioLibraryFiles) BASS_PluginLoad(folder + "/" + name);
+  raise_speakers_volume();
 }
 
 void free_audio_output() {

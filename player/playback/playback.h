@@ -9,15 +9,12 @@
 namespace tavu {
 
 struct MainWindow;
-namespace ui {
-class FormWindow;
-}
 
-// Starts the audio output, with the audio library's files in the program's folder offered to it,
-// once `window` has shown itself: opening a sound device takes tens of milliseconds (more behind a
-// sound server), which the window's first showing need not wait for.
-void start_audio_output_after_showing(const ui::FormWindow* window);
-// Starts the audio output now unless it has started; the first stream needs it.
+// Starts the sound unless it has started: the audio output, with the audio library's files in the
+// program's folder offered to it, and the speakers' volume raised to its maximum. The first
+// stream needs it, and nothing before: the audio library loads FFmpeg and SDL2 (about 150 shared
+// libraries and 20 MB) and opening a device takes tens of milliseconds more, none of which the
+// window's showing or a player left idle need.
 void ensure_audio_output();
 // Stops the audio output and releases every stream.
 void free_audio_output();

@@ -8,6 +8,7 @@
 #include "platform/runtime/random.h"
 #include "platform/runtime/stop_wait.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/thread_name.h"
 #include "platform/runtime/user_folders.h"
 #include "player/playlist/playlist.h"
 #include "player/playlist/worker_hand_off.h"
@@ -50,6 +51,7 @@ bool list_songs(std::stop_token stop, const ui::FormWindow* window) {
 }  // namespace
 
 void scan_thread_entry(std::stop_token stop, const ui::FormWindow* window) {
+  name_this_thread("tavu-scan");
   hand_off_to_main_window(window, stop, [](MainWindow& m) {
     m.标签EX3->set_shown(true);
     random_seed();  // the row icons' generator, on the thread that draws from it

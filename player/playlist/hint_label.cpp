@@ -1,5 +1,6 @@
 // The hint thread: alternates the hint label between the swipe hint and the drop hint.
 #include "platform/runtime/stop_wait.h"
+#include "platform/runtime/thread_name.h"
 #include "player/playlist/playlist.h"
 #include "player/playlist/worker_hand_off.h"
 
@@ -25,6 +26,7 @@ bool wait_for_next_hint(std::stop_token stop) {
 }  // namespace
 
 void hint_thread_entry(std::stop_token stop, const ui::FormWindow* window) {
+  name_this_thread("tavu-hint");
   while (wait_for_next_hint(stop)) {
     hand_off_to_main_window(window, stop, [](MainWindow& m) {
       const std::string& shown = m.标签EX8->caption();

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "info/reader_tables.h"
-#include "platform/mixer/system_mixer.h"
 #include "platform/runtime/user_folders.h"
 #include "platform/ui/image_group.h"
 #include "player/art/artwork.h"
@@ -17,8 +16,6 @@
 namespace tavu {
 
 namespace {
-
-constexpr int kSpeakersLine = 4;
 
 struct ColumnForm {
   const char* title;
@@ -37,14 +34,6 @@ constexpr ColumnForm kPlaylistColumns[] = {
     {"移除", 30, ui::ColumnKind::clickable_picture},
 };
 
-void raise_speakers_volume() {
-  SystemMixer& mixer = system_mixer();
-  mixer.mixer_select_line(kSpeakersLine);
-  const int left = mixer.mixer_volume_maximum();
-  const int right = mixer.mixer_volume_maximum();
-  mixer.mixer_set_volume(left, right);
-}
-
 void load_row_pictures() {
   g_image_group = std::make_unique<ui::ImageGroup>();
   for (int k = 1; k <= 5; ++k) {
@@ -61,8 +50,7 @@ void start_player() {
   load_reader_tables();
   g_length_text = "00:00";
   g_user_file_deployed = deploy_user_file(program_folder());
-  start_audio_output_after_showing(m->window);
-  raise_speakers_volume();
+  // The audio output and the speakers' volume wait for the first song (ensure_audio_output).
   g_default_background = m->窗口EX1->background_picture();
   load_row_pictures();
   int position = 1;

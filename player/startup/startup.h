@@ -1,6 +1,7 @@
 // The main window's start-up and shut-down: everything the player needs before the window shows
-// (the audio output, the playlist's pictures and columns, the configuration, the worker threads),
-// and, when it closes, the threads ended, the sound faded out and the audio output released.
+// (the playlist's pictures and columns, the configuration, the worker threads; the sound waits
+// for the first song), and, when it closes, the threads ended, the sound faded out and the audio
+// output released.
 #pragma once
 
 namespace tavu {

@@ -59,6 +59,33 @@ TEST_F(OutputWatch, RestsOnceNothingPlaysWithoutBeingAskedAndWakesWhenSomethingP
   EXPECT_TRUE(device->running());
 }
 
+TEST_F(OutputWatch, ADeviceLeftRestingIsClosedAndOpenedAgainWhenSomethingPlays) {
+  StreamHandle stream = open_tone(10);
+  ASSERT_NE(stream, 0u);
+  ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
+  pull(4410);
+  ASSERT_EQ(BASS_ChannelPause(stream), 1);
+  auto paused = Clock::now();
+  // A short pause keeps the device: resuming reuses it.
+  sleep_for_ms(300);
+  ASSERT_NE(audio::pulled_device(), nullptr);
+  ASSERT_EQ(BASS_ChannelPlay(stream, 0), 1);
+  EXPECT_TRUE(audio::pulled_device()->running());
+  ASSERT_EQ(BASS_ChannelPause(stream), 1);
+  paused = Clock::now();
+
+  // Left resting, it is closed (a paused SDL device still feeds silence to the sound server).
+  ASSERT_TRUE(within(6, [] { return audio::pulled_device() == nullptr; }));
+  EXPECT_GT(seconds_since(paused), 2);
+  // Playing opens it again at once, and it mixes the stream from where it stood.
+  const std::int64_t before = BASS_ChannelGetPosition(stream);
+  ASSERT_EQ(BASS_ChannelPlay(stream, 0), 1);
+  ASSERT_NE(audio::pulled_device(), nullptr);
+  EXPECT_TRUE(audio::pulled_device()->running());
+  pull(4410);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream) - before, 4410 * 4);
+}
+
 TEST_F(OutputWatch, WhileTheDeviceIsGoneTheNullOutputKeepsThePaceAndTheDeviceIsTriedAgain) {
   StreamHandle stream = open_tone(10);
   ASSERT_NE(stream, 0u);

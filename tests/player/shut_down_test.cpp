@@ -1,5 +1,6 @@
 // Closing the player: the fade-out's passes and their pace, the worker threads ended at once, and
-// the real program ended by SIGTERM or SIGINT like a closed window.
+// the real program ended by SIGTERM or SIGINT like a closed window (having loaded, up to then,
+// none of the libraries that wait for the first song).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +12,8 @@
 #include <QThread>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "player/state.h"
 #include "tests/player/player_session.h"
@@ -80,6 +83,16 @@ TEST_F(ShutDown, ClosingMidScanDoesNotWaitForTheScan) {
 // The real program, ended by a signal once its start-up has run.
 class ProgramEnd : public testing::TestWithParam<int> {};
 
+// The mapped files of process `pid` whose path holds `name`, one per line.
+std::string mapped_files(pid_t pid, const std::string& name) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string found;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find(name) != std::string::npos) found += line.substr(line.find('/')) + "\n";
+  }
+  return found;
+}
+
 TEST_P(ProgramEnd, SignalRunsTheNormalShutDownAndExitsZero) {
   test::TempDir home;
   std::filesystem::create_directories(home.path() / "Music");
@@ -114,6 +127,10 @@ TEST_P(ProgramEnd, SignalRunsTheNormalShutDownAndExitsZero) {
   while (!std::filesystem::exists(user_dll) && waited.elapsed() < 20000) QThread::msleep(10);
   EXPECT_TRUE(std::filesystem::exists(user_dll));
   QThread::msleep(200);  // mid-scan
+  // Nothing has played: FFmpeg, SDL2 and libcurl are not loaded, so the window showed without them.
+  for (const char* waits : {"tavu-deferred", "libavformat", "libSDL2", "libcurl"}) {
+    EXPECT_EQ(mapped_files(child, waits), "");
+  }
   ASSERT_EQ(kill(child, GetParam()), 0);
 
   int status = 0;

@@ -55,16 +55,10 @@ TEST_F(Startup, AnUnwritableProgramFolderChangesNothingElse) {
   EXPECT_TRUE(std::filesystem::is_directory(program_folder() / "user.dll"));
 }
 
-TEST_F(Startup, PreparesTheWindowTheAudioAndTheMixer) {
+TEST_F(Startup, PreparesTheWindowAndLeavesTheSoundToTheFirstSong) {
   MainWindow& m = start();
-  // The sound device opens once the window has shown itself, not on the way there.
   EXPECT_TRUE(m.window->isVisible());
-  EXPECT_FALSE(g_audio_output_started);
-  EXPECT_TRUE(test::process_events_until([] { return g_audio_output_started; }));
   EXPECT_EQ(g_length_text, "00:00");
-  // The speakers' line at its largest volume on both sides.
-  EXPECT_EQ(mixer_->calls,
-            (std::vector<std::string>{"select 4", "maximum", "maximum", "set 87 87"}));
 
   struct Column {
     const char* title;
@@ -96,6 +90,24 @@ TEST_F(Startup, PreparesTheWindowTheAudioAndTheMixer) {
   wait_for_scan();
   EXPECT_EQ(g_current_row, 0);  // an empty music folder
   EXPECT_EQ(m.超级列表框EX1->row_count(), 0);
+  // Neither the sound device nor the speakers' volume is touched while nothing plays.
+  EXPECT_FALSE(g_audio_output_started);
+  EXPECT_TRUE(mixer_->calls.empty());
+}
+
+TEST_F(Startup, TheFirstSongStartsTheSoundAndRaisesTheSpeakersOnce) {
+  test::make_song(music_folder() / "a.ogg");
+  test::make_song(music_folder() / "b.ogg");
+  MainWindow& m = start();
+  wait_for_scan();
+  m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  EXPECT_TRUE(g_audio_output_started);
+  EXPECT_EQ(g_play_state, "播放");
+  // The speakers' line at its largest volume on both sides.
+  const std::vector<std::string> raised{"select 4", "maximum", "maximum", "set 87 87"};
+  EXPECT_EQ(mixer_->calls, raised);
+  m.超级列表框EX1->item_double_clicked.raise(2, 1);
+  EXPECT_EQ(mixer_->calls, raised);
 }
 
 TEST_F(Startup, ClosingMidScanEndsBothThreads) {

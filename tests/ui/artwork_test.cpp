@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/bytes.h"
+#include "player/art/artwork_files.h"
 #include "tests/ui/pixel_difference.h"
 
 namespace tavu {
@@ -138,6 +139,18 @@ TEST(Artwork, RowPicturesArePngsOfTheirSizes) {
   EXPECT_GT(play.blue(), play.red() + 60);
 
   for (int k : {0, 6, -1}) EXPECT_TRUE(row_picture(k).empty()) << k;
+}
+
+TEST(Artwork, TheProgramHoldsWhatTheDrawingCodeMakes) {
+  // The build embeds the files: a stale or damaged embedding shows here.
+  std::vector<std::pair<std::string, ByteSet>> held;
+  for (const Picture& icon : kIcons) held.emplace_back(icon.name, icon.bytes());
+  held.emplace_back("default_background", default_background());
+  for (int k = 1; k <= 5; ++k)
+    held.emplace_back("row_picture_" + std::to_string(k), row_picture(k));
+  std::vector<std::pair<std::string, ByteSet>> drawn;
+  for (const ArtworkFile& file : make_artwork_files()) drawn.emplace_back(file.name, file.bytes);
+  EXPECT_EQ(held, drawn);
 }
 
 double luminance(QRgb pixel) {

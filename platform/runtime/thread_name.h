@@ -1,13 +1,13 @@
-// Names the audio layer's threads as `top -H`, debuggers and /proc show them.
+// Names the player's own threads as `top -H`, debuggers and /proc show them.
 #pragma once
 
 #include <pthread.h>
 
-namespace tavu::audio {
+namespace tavu {
 
 // `name`: at most 15 bytes.
 inline void name_this_thread(const char* name) {
   pthread_setname_np(pthread_self(), name);
 }
 
-}  // namespace tavu::audio
+}  // namespace tavu

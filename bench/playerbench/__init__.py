@@ -1,0 +1,1 @@
+"""The parts of the player's benchmark, bench/player_bench.py."""

@@ -1,0 +1,20 @@
+// Loading the deferred layers' module: once per process, on the first call that needs it, from
+// the program's folder.
+#pragma once
+
+#include <string>
+
+#include "platform/deferred/deferred_layers.h"
+
+namespace tavu {
+
+// The layers, loading the module on the first call (other threads asking meanwhile wait for
+// it); null when the module cannot be loaded, which is told once on standard error.
+const DeferredLayers* load_deferred_layers();
+// The layers when an earlier call has loaded them, else null; never loads.
+const DeferredLayers* deferred_layers_if_loaded();
+// The module's path in place of the program folder's copy (tests, whose program is elsewhere);
+// only before the first load.
+void set_deferred_module_path(const std::string& path);
+
+}  // namespace tavu
