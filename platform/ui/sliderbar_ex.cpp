@@ -23,8 +23,11 @@ int SliderbarEx::clamped(int position) const {
   return std::clamp(position, 0, maximum_);
 }
 
+// Setters repaint only on a change: the progress timer sets the same position twice a second.
 void SliderbarEx::set_position(int position) {
-  position_ = clamped(position);
+  position = clamped(position);
+  if (position == position_) return;
+  position_ = position;
   update();
 }
 
@@ -37,12 +40,16 @@ void SliderbarEx::set_maximum(int maximum) {
 }
 
 void SliderbarEx::set_second_position(int position) {
-  second_position_ = clamped(position);
+  position = clamped(position);
+  if (position == second_position_) return;
+  second_position_ = position;
   update();
 }
 
 void SliderbarEx::set_third_position(int position) {
-  third_position_ = clamped(position);
+  position = clamped(position);
+  if (position == third_position_) return;
+  third_position_ = position;
   update();
 }
 

@@ -35,11 +35,14 @@ void WindowEx::set_background_picture(const ByteSet& picture) {
   if (picture == background_picture_) return;
   background_picture_ = picture;
   background_ = picture_from_bytes(picture);
+  fitted_background_ = QPixmap();
   update();
 }
 
 void WindowEx::set_picture_mode(int mode) {
+  if (mode == picture_mode_) return;
   picture_mode_ = mode;
+  fitted_background_ = QPixmap();
   update();
 }
 
@@ -82,15 +85,26 @@ void WindowEx::paint_background(QPainter& painter) const {
     painter.fillRect(rect(), fill);
     return;
   }
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (picture_mode_ == 1) {
-    const QSize covering = background_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    QRect target(QPoint(0, 0), covering);
-    target.moveCenter(rect().center());
-    painter.drawPixmap(target, background_);
-  } else {
-    painter.drawPixmap(rect(), background_);
+  // Scaled once per size: every control's repaint paints the skin under it, and a smooth scale of
+  // the whole picture on each would cost more than all the rest of the paint.
+  const qreal ratio = devicePixelRatioF();
+  if (fitted_background_.deviceIndependentSize() != QSizeF(size()) ||
+      fitted_background_.devicePixelRatio() != ratio) {
+    fitted_background_ = QPixmap(size() * ratio);
+    fitted_background_.setDevicePixelRatio(ratio);
+    fitted_background_.fill(Qt::transparent);
+    QPainter fitting(&fitted_background_);
+    fitting.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (picture_mode_ == 1) {
+      const QSize covering = background_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+      QRect target(QPoint(0, 0), covering);
+      target.moveCenter(rect().center());
+      fitting.drawPixmap(target, background_);
+    } else {
+      fitting.drawPixmap(rect(), background_);
+    }
   }
+  painter.drawPixmap(0, 0, fitted_background_);
 }
 
 void WindowEx::paint_button(QPainter& painter, FrameButton button) const {
@@ -149,7 +163,7 @@ void WindowEx::paint_title_bar(QPainter& painter) const {
 
 void WindowEx::paint_control(QPainter& painter) {
   paint_background(painter);
-  paint_title_bar(painter);
+  if (painted_area().intersects(QRect(0, 0, width(), kTitleBarHeight))) paint_title_bar(painter);
   painter.setPen(skin_colour::kBorder);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

@@ -59,6 +59,7 @@ class WindowEx : public Control {
   std::string title_;
   ByteSet background_picture_;
   QPixmap background_;
+  mutable QPixmap fitted_background_;  // background_ as painted at the window's size, or null
   int picture_mode_ = 0;
   FrameButton hovered_ = FrameButton::none;
   FrameButton pressed_ = FrameButton::none;

@@ -1,6 +1,7 @@
 // The skinned controls: what their events report and when, and how alpha draws them.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include "platform/ui/superlistbox_ex.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/ui_thread.h"
+#include "platform/ui/window_ex.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace tavu::ui {
@@ -427,6 +429,43 @@ TEST(Alpha, DrawsTheControlWithThatOpacityOverTheBackground) {
     control->set_alpha(300);
     EXPECT_EQ(control->alpha(), 255);
   }
+}
+
+// The skin's background after each change that alters it: a new picture, a new size and the other
+// picture mode. The picture is two red thirds above a blue third, twice as tall as wide: stretched
+// over 300 x 400 its blue starts at y 267; covering the window with its proportions kept (300 x
+// 600, a hundred rows cut off at the top and the bottom) at y 300.
+TEST(WindowEx, BackgroundFollowsPictureSizeAndMode) {
+  auto host = make_host(300, 200);
+  auto* skin = new WindowEx(host.get(), "窗口", {0, 0, 0, 0}, "");
+  skin->show();
+  auto colour_at = [&](int x, int y) { return test::grab_image(host.get()).pixelColor(x, y); };
+
+  skin->set_background_picture(test::picture_bytes(8, 8, Qt::green));
+  EXPECT_EQ(colour_at(150, 170), QColor(Qt::green));
+
+  QImage thirds(30, 60, QImage::Format_RGB32);
+  thirds.fill(Qt::red);
+  for (int y = 40; y < 60; ++y) {
+    for (int x = 0; x < 30; ++x) thirds.setPixelColor(x, y, Qt::blue);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  thirds.save(&buffer, "PNG");
+  skin->set_background_picture(ByteSet(png.begin(), png.end()));
+  EXPECT_EQ(colour_at(150, 190), QColor(Qt::blue));
+  EXPECT_EQ(colour_at(150, 60), QColor(Qt::red));
+
+  host->resize(300, 400);
+  EXPECT_EQ(colour_at(150, 390), QColor(Qt::blue));
+  EXPECT_EQ(colour_at(150, 230), QColor(Qt::red));
+
+  EXPECT_EQ(colour_at(150, 285), QColor(Qt::blue));
+
+  skin->set_picture_mode(1);
+  EXPECT_EQ(colour_at(150, 285), QColor(Qt::red));
+  EXPECT_EQ(colour_at(150, 390), QColor(Qt::blue));
 }
 
 }  // namespace
