@@ -2,7 +2,8 @@
 // the deferred layers' module. Only the calls that can do something without an earlier one load
 // it: BASS_Init, the media length query and HTTP. Before the module is loaded no stream exists and
 // the output has not started, so every other call fails as the layers themselves would, without
-// loading anything.
+// loading anything. The HTTP limits, a seam for tests that link the layer itself, have no
+// deferred form.
 #include "platform/deferred/deferred_layers.h"
 #include "platform/deferred/deferred_loader.h"
 
@@ -87,10 +88,6 @@ std::int32_t media_length_seconds(const std::string& path) {
 
 ByteSet http_get(const std::string& url) {
   return call_loading<&DeferredLayers::http_download>(ByteSet{}, url);
-}
-
-void set_http_get_limits(const HttpGetLimits& limits) {
-  if (const DeferredLayers* layers = load_deferred_layers()) layers->http_limits(limits);
 }
 
 }  // namespace tavu

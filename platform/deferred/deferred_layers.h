@@ -25,7 +25,6 @@ struct DeferredLayers {
   decltype(&BASS_ChannelSetAttributes) channel_set_attributes;
   decltype(&media_length_seconds) media_length;
   decltype(&http_get) http_download;
-  decltype(&set_http_get_limits) http_limits;
 };
 
 // The module's one exported function, looked up by this name.

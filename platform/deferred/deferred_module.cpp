@@ -19,7 +19,6 @@ constexpr tavu::DeferredLayers kLayers{
     .channel_set_attributes = &tavu::BASS_ChannelSetAttributes,
     .media_length = &tavu::media_length_seconds,
     .http_download = &tavu::http_get,
-    .http_limits = &tavu::set_http_get_limits,
 };
 
 }  // namespace
