@@ -6,6 +6,7 @@
 #include "info/id3v1.h"
 #include "info/id3v2.h"
 #include "info/reader_file.h"
+#include "info/reader_limits.h"
 #include "info/text_conversions.h"
 #include "platform/runtime/text.h"
 
@@ -121,9 +122,12 @@ void read_items(const ByteSet& area, SongInfo& info) {
   if (hit < 0) return;
   std::int64_t key_end = bytes_find(area, ByteSet{0}, hit);
   if (key_end < 0) return;
-  ByteSet value = bytes_middle_part(area, key_end + 1, value_size_before(area, hit));
-  auto name_end = std::find(value.begin(), value.end(), 0);
-  info.picture.assign(name_end == value.end() ? value.begin() : name_end + 1, value.end());
+  // Taken straight from the area: a picture may be most of it, and is held only once.
+  auto value = area.begin() + key_end;  // key_end is 1-based, so the value starts behind it
+  auto value_end =
+      value + std::clamp<std::int64_t>(value_size_before(area, hit), 0, area.end() - value);
+  auto name_end = std::find(value, value_end, 0);
+  info.picture.assign(name_end == value_end ? value : name_end + 1, value_end);
 }
 
 }  // namespace
@@ -147,6 +151,8 @@ bool read_ape_info(NumberedFile& file, SongInfo& info) {
   if (file.read(8) != to_bytes("APETAGEX")) return false;
   file.seek(SeekBase::current, 4);              // tag version: every version is read alike
   std::int64_t tag_size = read_field(file, 4);  // items plus this footer
+  // An item area larger than any real tag's is not read: the file reads as one without a tag.
+  if (exceeds_tag_bound(tag_size - 32)) return false;
   // A size reaching before the start of the file leaves the position behind the size field.
   file.seek(SeekBase::end, -(trailer + tag_size));
   read_items(file.read(tag_size - 32), info);

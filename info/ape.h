@@ -11,7 +11,8 @@ namespace tavu {
 
 // Empties `info`, then fills the play time, channels, sample rate, bits per sample (`bit_rate`)
 // and `format` from a Monkey's Audio header and nine texts and the cover picture from an APEv2
-// tag. True when the tag's footer was found; false, with `info` untouched, when the path names
+// tag. True when the tag's footer was found and its items were
+// read; false, with `info` untouched, when the path names
 // nothing, and false with `info` emptied when the file cannot be opened.
 bool read_ape_info(const std::string& path, SongInfo& info);
 // The same on an open file; `info` is emptied whether or not the file is open.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "info/reader_file.h"
+#include "info/reader_limits.h"
 #include "info/reader_tables.h"
 #include "info/text_conversions.h"
 #include "platform/runtime/text.h"
@@ -73,6 +74,7 @@ void read_content_description(ObjectReader& in, SongInfo& info) {
 ByteSet read_picture(ObjectReader& in, std::int64_t value_length) {
   in.skip(1);
   std::int64_t data_length = in.dword();
+  if (exceeds_tag_bound(data_length)) return {};  // no real picture is that large: not read
   std::int64_t texts_length = value_length - data_length - 5;
   if (texts_length >= 0) {
     in.skip(texts_length);

@@ -15,6 +15,11 @@ constexpr int kStreamInfo = 0;
 constexpr int kVorbisComment = 4;
 constexpr std::uint8_t kLastBlock = 0x80;
 constexpr std::uint8_t kTypeMask = 0x7F;
+// A block's length field has 24 bits, so no real comment block holds more.
+constexpr std::int64_t kMostBlockBytes = (std::int64_t{1} << 24) - 1;
+// Real files carry a handful of metadata blocks; a run of zero bytes reads as empty blocks, 4 bytes
+// each, which over a sparse file of gigabytes would otherwise walk for minutes.
+constexpr int kMostBlocks = 4096;
 
 constexpr VorbisCommentKey kKeys[] = {
     {"ARTIST", &SongInfo::artist},     {"ALBUM", &SongInfo::album},
@@ -59,7 +64,7 @@ bool read_flac_file(NumberedFile& file, SongInfo& info) {
   file.seek(SeekBase::start, id3v2_tag_extent(file));
   if (file.read(4) != to_bytes("fLaC")) return false;
 
-  while (!file.at_end()) {
+  for (int blocks = 0; blocks < kMostBlocks && !file.at_end(); ++blocks) {
     ByteSet header = file.read(4);  // bytes past the end count as 0
     auto flags = static_cast<std::uint8_t>(bytes_read_value(header, 1));
     std::int64_t length = bytes_read_value_be(header, 3, 2);
@@ -71,7 +76,8 @@ bool read_flac_file(NumberedFile& file, SongInfo& info) {
         case kVorbisComment:
           // The walk goes on where the comments end, whatever the block's length says.
           info.format = "Free Lossless Audio Codec(" +
-                        value_to_text(read_vorbis_comments(file, kKeys, info)) + ")";
+                        value_to_text(read_vorbis_comments(file, kKeys, info, kMostBlockBytes)) +
+                        ")";
           break;
         default:  // pictures, padding, seek tables...: passed over unread
           file.seek(SeekBase::current, length);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "info/id3v2_source.h"
+#include "info/reader_limits.h"
 
 namespace tavu {
 
@@ -184,6 +186,10 @@ void read_frame(Id3v2Source& tag, Walk& walk, SongInfo& info) {
   id = id.substr(0, id.find('\0'));
   std::int64_t size = frame_size(tag, header, layout);
   if (size <= 0) return;
+  if (exceeds_tag_bound(size)) {
+    tag.skip(size);  // no real frame is that large: passed over like an unknown one
+    return;
+  }
 
   auto format_flags = static_cast<std::uint8_t>(bytes_read_value(header, 1, 10));
   if (layout.version4 && (format_flags & (kFrameUnsynchronised | kFrameDataLength))) {
@@ -192,7 +198,7 @@ void read_frame(Id3v2Source& tag, Walk& walk, SongInfo& info) {
       stored.erase(stored.begin(),
                    stored.begin() + std::min<std::ptrdiff_t>(4, std::ssize(stored)));
     }
-    if (format_flags & kFrameUnsynchronised) stored = undo_unsynchronisation(stored);
+    if (format_flags & kFrameUnsynchronised) stored = undo_unsynchronisation(std::move(stored));
     Id3v2Source payload(std::move(stored));
     read_payload(payload, id, payload.left(), walk, info);
     return;
@@ -229,10 +235,13 @@ bool read_id3v2_tag(NumberedFile& file, SongInfo& info) {
   TagHeader header;
   if (!file.is_open() || !read_tag_header(file, header)) return false;
   // Before version 4 unsynchronisation covers the whole tag, frame headers included, and frame
-  // sizes count the bytes with it undone; version 4 marks each frame instead.
+  // sizes count the bytes with it undone; version 4 marks each frame instead. The frames are
+  // walked no further than a real tag reaches: a size claiming more would walk, or read into
+  // memory, hundreds of megabytes of padding.
+  std::int64_t walk_end = std::min(header.end, 10 + kMostTagBytes);
   Id3v2Source tag = header.major_version < 4 && (header.flags & kUnsynchronisationFlag)
-                        ? Id3v2Source(undo_unsynchronisation(file.read(header.end - 10)))
-                        : Id3v2Source(file, header.end);
+                        ? Id3v2Source(undo_unsynchronisation(file.read(walk_end - 10)))
+                        : Id3v2Source(file, walk_end);
   // Version 2 uses this flag for compression, which is not undone.
   if (header.major_version >= 3 && (header.flags & kExtendedHeaderFlag)) {
     skip_extended_header(tag, header.major_version);

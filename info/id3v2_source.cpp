@@ -4,14 +4,15 @@
 
 namespace tavu {
 
-ByteSet undo_unsynchronisation(const ByteSet& bytes) {
-  ByteSet out;
-  out.reserve(bytes.size());
+ByteSet undo_unsynchronisation(ByteSet bytes) {
+  // In place: the result is never longer, and a whole tag is not held twice.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out.push_back(bytes[i]);
+    bytes[kept++] = bytes[i];
     if (bytes[i] == 0xFF && i + 1 < bytes.size() && bytes[i + 1] == 0) ++i;
   }
-  return out;
+  bytes.resize(kept);
+  return bytes;
 }
 
 void Id3v2Source::read_append(ByteSet& out, std::int64_t n) {

@@ -11,7 +11,7 @@ namespace tavu {
 
 // Unsynchronisation puts a zero byte after every FF that could be taken for an MPEG sync; undoing
 // it drops the zero byte of every FF 00 pair.
-ByteSet undo_unsynchronisation(const ByteSet& bytes);
+ByteSet undo_unsynchronisation(ByteSet bytes);
 
 class Id3v2Source {
  public:

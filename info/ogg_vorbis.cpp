@@ -5,6 +5,7 @@
 
 #include "info/ogg_packets.h"
 #include "info/reader_file.h"
+#include "info/reader_limits.h"
 #include "info/vorbis_comment.h"
 #include "platform/runtime/text.h"
 
@@ -79,7 +80,8 @@ std::int32_t read_headers(NumberedFile& file, SongInfo& info) {
   ByteSet packet_type;
   comments.read_append(packet_type, static_cast<std::int64_t>(kCommentHeader.size()));
   if (packet_type == to_bytes(kCommentHeader)) {
-    info.format = "Vorbis(" + value_to_text(read_vorbis_comments(comments, kKeys, info)) + ")";
+    info.format =
+        "Vorbis(" + value_to_text(read_vorbis_comments(comments, kKeys, info, kMostTagBytes)) + ")";
   }
   return sample_rate;
 }

@@ -1,5 +1,7 @@
 #include "info/read_song_info.h"
 
+#include <new>
+
 #include "info/ape.h"
 #include "info/asf.h"
 #include "info/flac.h"
@@ -65,11 +67,9 @@ void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& option
   }
 }
 
-}  // namespace
-
-SongInfo read_song_info(const std::string& path, const ReadOptions& options) {
+SongInfo read_by_kind(Kind kind, const std::string& path, const ReadOptions& options) {
   SongInfo info;
-  switch (kind_of(path)) {
+  switch (kind) {
     case Kind::mp3:
       read_mp3(path, info, options);
       break;
@@ -89,6 +89,26 @@ SongInfo read_song_info(const std::string& path, const ReadOptions& options) {
       break;
   }
   return info;
+}
+
+// What a file that cannot be opened gives: nothing, except the MP3 chain's play time.
+SongInfo unreadable_record(Kind kind) {
+  SongInfo info;
+  if (kind == Kind::mp3) info.duration = format_duration(0);
+  return info;
+}
+
+}  // namespace
+
+SongInfo read_song_info(const std::string& path, const ReadOptions& options) {
+  Kind kind = kind_of(path);
+  try {
+    return read_by_kind(kind, path, options);
+  } catch (const std::bad_alloc&) {
+    // The readers bound what a file can make them hold; should memory still run out, the file
+    // counts as one that cannot be read, and the caller goes on with the next.
+    return unreadable_record(kind);
+  }
 }
 
 }  // namespace tavu

@@ -2,6 +2,7 @@
 // "KEY=value" comments, every length and the count little-endian 32-bit, every value UTF-8.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,19 +27,24 @@ void store_vorbis_comment(std::string_view comment, std::span<const VorbisCommen
 // Reads a comment block from `source` (a file, or the packets of an Ogg stream: anything with
 // read_append(out, n) and at_end()) and returns its vendor bytes, storing each comment by `keys`.
 // The stated lengths and count are trusted, so the source ends where the last comment read ends;
-// the loop stops early at the end of the source.
+// the loop stops early at the end of the source, and once `most_bytes` are read in all (a block
+// of a real file fits; one that claims more reads no further).
 template <class Source>
-ByteSet read_vorbis_comments(Source& source, std::span<const VorbisCommentKey> keys,
-                             SongInfo& info) {
+ByteSet read_vorbis_comments(Source& source, std::span<const VorbisCommentKey> keys, SongInfo& info,
+                             std::int64_t most_bytes) {
   ByteSet bytes;
+  std::int64_t left = most_bytes;
+  // A length past the bound, like one past the end, reads what there is up to it.
   auto read = [&](std::int64_t n) -> const ByteSet& {
     bytes.clear();
+    n = std::min(n, left);
     source.read_append(bytes, n);
+    left -= std::max<std::int64_t>(n, 0);
     return bytes;
   };
   auto read_int32 = [&] { return static_cast<std::int32_t>(bytes_read_value(read(4), 4)); };
   ByteSet vendor = read(read_int32());
-  for (std::int32_t n = read_int32(); n > 0 && !source.at_end(); --n) {
+  for (std::int32_t n = read_int32(); n > 0 && left > 0 && !source.at_end(); --n) {
     store_vorbis_comment(as_text_view(read(read_int32())), keys, info);
   }
   return vendor;
