@@ -11,9 +11,9 @@ namespace tavu {
 
 // Empties `info`, then fills the play time, channels, sample rate, bits per sample (`bit_rate`)
 // and `format` from a Monkey's Audio header and nine texts and the cover picture from an APEv2
-// tag. True when the tag's footer was found and its items were
-// read; false, with `info` untouched, when the path names
-// nothing, and false with `info` emptied when the file cannot be opened.
+// tag. True when the tag's footer was found and its items were read (an item area larger than a
+// real tag's is not); false, with `info` untouched, when the path names nothing, and false with
+// `info` emptied when the file cannot be opened.
 bool read_ape_info(const std::string& path, SongInfo& info);
 // The same on an open file; `info` is emptied whether or not the file is open.
 bool read_ape_info(NumberedFile& file, SongInfo& info);

@@ -14,7 +14,8 @@ struct ReadOptions {
 };
 
 // Chooses the readers by the path's extension (.mp3, .ape, .flac, .ogg, .wma, letter case
-// ignored) and returns what they found; never fails.
+// ignored) and returns what they found; never fails. A file whose reading runs out of memory
+// gives the record of a file that cannot be opened.
 SongInfo read_song_info(const std::string& path, const ReadOptions& options = {});
 
 }  // namespace tavu

@@ -42,6 +42,13 @@ constexpr std::uint32_t kMostSynchsafe = 0x0FFFFFFF;  // the largest ID3v2 tag s
 constexpr long long kMostBytesRead = 2 * kMostTagBytes;
 constexpr long kMostMemoryGrowthKb = (2 * kMostTagBytes + (std::int64_t{8} << 20)) / 1024;
 
+// The record's members that tell what was read.
+struct Expected {
+  std::string title;
+  std::size_t picture_bytes = 0;
+  std::string duration;
+};
+
 struct HostileFile {
   const char* shape;
   const char* name;  // its extension chooses the readers when `read` is null
@@ -49,8 +56,7 @@ struct HostileFile {
   std::int64_t size;
   ByteSet tail;
   Reader read;  // null: read_song_info
-  std::string title;
-  std::size_t picture_bytes;
+  Expected expected;
 };
 
 ByteSet flac_block(std::uint8_t header_byte, std::uint32_t length, const ByteSet& data) {
@@ -89,105 +95,48 @@ std::vector<HostileFile> hostile_files() {
                            .u8(0)
                            .build();
   std::size_t cover_bytes = kCoverTag - 32 - 8 - 24 - 6;
+  ByteSet flac_vendor = ByteBuilder()
+                            .text("fLaC")
+                            .bytes(flac_block(0x84, 0xFFFFFF, ByteBuilder().u32le(kMostSigned32)))
+                            .build();
+  ByteSet flac_count =
+      ByteBuilder()
+          .text("fLaC")
+          .bytes(flac_block(0x84, 0xFFFFFF, ByteBuilder().u32le(0).u32le(kMostSigned32)))
+          .build();
+  ByteSet id3v2_frame_claim = test::id3v2_tag(
+      3, ByteBuilder().bytes(title).text("APIC").u32be(kMostSigned32).u16be(0), 0, kMostSynchsafe);
+  // clang-format off
   return {
-      {"an APEv2 tag claiming the whole of a 3 GB MP3",
-       "claims.mp3",
-       {},
-       kGigabytes,
-       test::ape_footer(kMostSigned32),
-       nullptr,
-       "",
-       0},
+      {"an APEv2 tag claiming the whole of a 3 GB MP3", "claims.mp3", {}, kGigabytes,
+       test::ape_footer(kMostSigned32), nullptr, {"", 0, "00:00"}},
       {"an APEv2 cover picture as large as the bound allows", "cover.ape", cover_item, kCoverTag,
-       test::ape_footer(kCoverTag), read_ape_info, "", cover_bytes},
-      {"an ID3v2 frame claiming 2 GB",
-       "frame.mp3",
-       test::id3v2_tag(3, ByteBuilder().bytes(title).text("APIC").u32be(kMostSigned32).u16be(0), 0,
-                       kMostSynchsafe),
-       kGigabytes,
-       {},
-       read_id3v2_tag,
-       "Song",
-       0},
-      {"an unsynchronised ID3v2 tag claiming 256 MB",
-       "unsynchronised.mp3",
-       test::id3v2_tag(3, title, 0x80, kMostSynchsafe),
-       kGigabytes,
-       {},
-       read_id3v2_tag,
-       "Song",
-       0},
-      {"an ID3v2 tag of 256 MB padding",
-       "padding.mp3",
-       test::id3v2_tag(3, title, 0, kMostSynchsafe),
-       kGigabytes,
-       {},
-       read_id3v2_tag,
-       "Song",
-       0},
-      {"an ID3v1 tag ending 3 GB",
-       "v1.mp3",
-       {},
-       kGigabytes,
-       test::id3v1_tag({.title = "Tail"}),
-       read_id3v1_tag,
-       "Tail",
-       0},
-      {"3 GB without a frame header",
-       "frames.mp3",
-       test::id3v2_tag(3, {}),
-       kGigabytes,
-       {},
-       read_mpeg_header,
-       "",
-       0},
-      {"FLAC metadata of 3 GB zero bytes",
-       "zeros.flac",
-       to_bytes("fLaC"),
-       kGigabytes,
-       {},
-       read_flac_info,
-       "",
-       0},
-      {"a FLAC vendor string claiming 2 GB",
-       "vendor.flac",
-       ByteBuilder()
-           .text("fLaC")
-           .bytes(flac_block(0x84, 0xFFFFFF, ByteBuilder().u32le(kMostSigned32)))
-           .build(),
-       kGigabytes,
-       {},
-       read_flac_info,
-       "",
-       0},
-      {"FLAC comments counting 2 billion",
-       "count.flac",
-       ByteBuilder()
-           .text("fLaC")
-           .bytes(flac_block(0x84, 0xFFFFFF, ByteBuilder().u32le(0).u32le(kMostSigned32)))
-           .build(),
-       kGigabytes,
-       {},
-       read_flac_info,
-       "",
-       0},
-      {"an Ogg vendor string claiming 2 GB",
-       "vendor.ogg",
-       ogg_head_with_vendor_of(kMostSigned32),
-       kGigabytes,
-       {},
-       read_ogg_vorbis_info,
-       "",
-       0},
-      {"a 3 GB WMA whose picture claims 3 GB",
-       "picture.wma",
-       test::asf_header_with_picture_of(0xC0000000),
-       kGigabytes + (std::int64_t{200} << 20),
-       {},
-       nullptr,
-       "",
-       0},
+       test::ape_footer(kCoverTag), read_ape_info, {"", cover_bytes, ""}},
+      {"an ID3v2 frame claiming 2 GB", "frame.mp3", id3v2_frame_claim, kGigabytes, {},
+       read_id3v2_tag, {"Song", 0, ""}},
+      {"an unsynchronised ID3v2 tag claiming 256 MB", "unsynchronised.mp3",
+       test::id3v2_tag(3, title, 0x80, kMostSynchsafe), kGigabytes, {}, read_id3v2_tag,
+       {"Song", 0, ""}},
+      {"an ID3v2 tag of 256 MB padding", "padding.mp3",
+       test::id3v2_tag(3, title, 0, kMostSynchsafe), kGigabytes, {}, read_id3v2_tag,
+       {"Song", 0, ""}},
+      {"an ID3v1 tag ending 3 GB", "v1.mp3", {}, kGigabytes, test::id3v1_tag({.title = "Tail"}),
+       read_id3v1_tag, {"Tail", 0, ""}},
+      {"3 GB without a frame header", "frames.mp3", test::id3v2_tag(3, {}), kGigabytes, {},
+       read_mpeg_header, {"", 0, "00:00"}},
+      {"FLAC metadata of 3 GB zero bytes", "zeros.flac", to_bytes("fLaC"), kGigabytes, {},
+       read_flac_info, {}},
+      {"a FLAC vendor string claiming 2 GB", "vendor.flac", flac_vendor, kGigabytes, {},
+       read_flac_info, {}},
+      {"FLAC comments counting 2 billion", "count.flac", flac_count, kGigabytes, {},
+       read_flac_info, {}},
+      {"an Ogg vendor string claiming 2 GB", "vendor.ogg", ogg_head_with_vendor_of(kMostSigned32),
+       kGigabytes, {}, read_ogg_vorbis_info, {}},
+      {"a 3 GB WMA whose picture claims 3 GB", "picture.wma",
+       test::asf_header_with_picture_of(0xC0000000), kGigabytes + (std::int64_t{200} << 20), {},
+       nullptr, {}},
   };
+  // clang-format on
 }
 
 // Runs in a process of its own: exits 0 when the file read as expected within the bounds.
@@ -200,11 +149,16 @@ std::vector<HostileFile> hostile_files() {
       info = read_song_info(path, {.pause_between_readers = false});
     }
   });
-  std::fprintf(stderr, "%lld bytes read, reserved memory peak %ld kB higher, title \"%s\"\n",
-               cost.bytes_read, cost.reserved_growth_kb, info.title.c_str());
+  std::fprintf(stderr,
+               "%lld bytes read, reserved memory peak %ld kB higher, title \"%s\", %zu picture "
+               "bytes, play time \"%s\"\n",
+               cost.bytes_read, cost.reserved_growth_kb, info.title.c_str(), info.picture.size(),
+               info.duration.c_str());
   bool bounded = cost.bytes_read <= kMostBytesRead &&
                  (!test::kMemoryIsMeasured || cost.reserved_growth_kb <= kMostMemoryGrowthKb);
-  bool as_expected = info.title == file.title && info.picture.size() == file.picture_bytes;
+  const Expected& e = file.expected;
+  bool as_expected = info.title == e.title && info.picture.size() == e.picture_bytes &&
+                     info.duration == e.duration;
   std::_Exit(bounded && as_expected ? 0 : 1);
 }
 
@@ -220,20 +174,6 @@ TEST_F(BoundedReads, FilesClaimingGigabytesReadWithinBoundedBytesAndMemory) {
     std::string path = dir_.write_sparse(file.name, file.head, file.size, file.tail);
     EXPECT_EXIT(read_within_bounds(file, path), ::testing::ExitedWithCode(0), "") << file.shape;
   }
-}
-
-TEST_F(BoundedReads, TheTwoReportedShapesGiveTheRecordOfAFileWithoutTags) {
-  std::string mp3 =
-      dir_.write_sparse("claims.mp3", {}, kGigabytes, test::ape_footer(kMostSigned32));
-  SongInfo info = read_song_info(mp3, {.pause_between_readers = false});
-  EXPECT_EQ(info.title, "");
-  EXPECT_EQ(info.duration, "00:00");  // no frame header, and no play time to be had
-
-  std::string wma = dir_.write_sparse("picture.wma", test::asf_header_with_picture_of(0xC0000000),
-                                      kGigabytes + (std::int64_t{200} << 20));
-  info = read_song_info(wma, {.pause_between_readers = false});
-  EXPECT_TRUE(info.picture.empty());
-  EXPECT_EQ(info.title, "");
 }
 
 // Runs in a process of its own whose address space leaves no room for a tag the bound allows.
