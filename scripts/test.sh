@@ -28,13 +28,13 @@ cmake --build build-tsan --target "${tsan_tests[@]}"
 TSAN_OPTIONS=ignore_noninstrumented_modules=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '_NOT_BUILT$'
 
-# The readers' fuzz targets, each for a short, fixed number of runs seeded with the peer corpus,
-# in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer. New inputs go to a
-# scratch folder, never into the corpus.
+# The readers' fuzz targets, each for a short, fixed number of runs seeded with fuzz/seeds (headers
+# that claim gigabytes) and the peer corpus, in a clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. New inputs go to a scratch folder, never into the corpus.
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVU_FUZZ=ON \
   -DTAVU_BUILD_TESTS=OFF >/dev/null
 cmake --build build-fuzz --target tavu-fuzz-all
-seeds=()
+seeds=(fuzz/seeds)
 for folder in ../shared/corpus/peers/mutagen ../shared/corpus/peers/taglib; do
   [ -d "$folder" ] && seeds+=("$folder")
 done
