@@ -10,7 +10,17 @@
 // the process's read count (rchar of /proc/self/io) across one call.
 //
 // Goal: ours at most 0.5 x TagLib's time on every format, and never more bytes read.
+//
+// Then two files whose headers claim gigabytes, made as sparse files in DIR: a 3 GB MP3 whose
+// APEv2 tag claims the whole file, and a WMA of 3 GB apparent size whose picture claims 3 GB.
+// Each library reads each once in a child process of its own; printed are the seconds and the
+// child's peak resident memory above that of a child that reads nothing; a read still going after
+// two minutes is stopped and shown as "> 120".
+// Goal: ours within 1 s and 100 MB on each, ahead of TagLib.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +38,7 @@
 #include "bench/reader_corpus.h"
 #include "info/read_song_info.h"
 #include "info/reader_tables.h"
+#include "tests/support/hostile_files.h"
 
 namespace {
 
@@ -137,6 +148,72 @@ Figures measure(const std::vector<std::string>& paths, int rounds, const ReadCou
   return f;
 }
 
+// A read that takes longer is stopped there; its figures are those of the moment it stopped.
+constexpr unsigned kChildSeconds = 120;
+
+struct ChildFigures {
+  double seconds = 0;
+  long peak_kb = 0;  // the child's peak resident memory
+  bool stopped = false;
+};
+
+// Reads `path` in a child process, so that a reader's memory peak is measured alone.
+ChildFigures read_in_child(Read read, const std::string& path) {
+  auto start = Clock::now();
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(kChildSeconds);
+    if (read) read(path);
+    ::_exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return {};
+  return {std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss,
+          WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM};
+}
+
+std::string seconds_text(const ChildFigures& f) {
+  char text[32];
+  std::snprintf(text, sizeof text, f.stopped ? "> %.0f" : "%.3f", f.seconds);
+  return text;
+}
+
+void write_sparse(const std::string& path, const tavu::ByteSet& head, std::int64_t size,
+                  const tavu::ByteSet& tail) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  bool written = ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+                 ::ftruncate(fd, size) == 0 &&
+                 ::pwrite(fd, tail.data(), tail.size(), size - std::ssize(tail)) ==
+                     static_cast<ssize_t>(tail.size());
+  ::close(fd);
+  if (!written) std::fprintf(stderr, "could not write %s\n", path.c_str());
+}
+
+void measure_claiming_files(const std::string& dir) {
+  constexpr std::int64_t kSize = std::int64_t{3} << 30;
+  struct Shape {
+    const char* label;
+    std::string path;
+  };
+  Shape shapes[] = {{"MP3 whose APEv2 tag claims the whole 3 GB", dir + "/ape-claims-all.mp3"},
+                    {"WMA of 3 GB whose picture claims 3 GB", dir + "/picture-claims-3gb.wma"}};
+  write_sparse(shapes[0].path, {}, kSize, tavu::test::ape_footer(0x7FFFFFFF));
+  write_sparse(shapes[1].path, tavu::test::asf_header_with_picture_of(0xC0000000),
+               kSize + (std::int64_t{200} << 20), {});
+  long idle_kb = read_in_child(nullptr, "").peak_kb;
+  std::printf("\n%-44s %9s %9s %10s %10s\n", "files whose headers claim gigabytes", "ours s",
+              "TagLib s", "ours MB", "TagLib MB");
+  for (const auto& shape : shapes) {
+    ChildFigures ours = read_in_child(read_ours, shape.path);
+    ChildFigures taglib = read_in_child(read_taglib, shape.path);
+    std::printf("%-44s %9s %9s %10.1f %10.1f\n", shape.label, seconds_text(ours).c_str(),
+                seconds_text(taglib).c_str(), static_cast<double>(ours.peak_kb - idle_kb) / 1024,
+                static_cast<double>(taglib.peak_kb - idle_kb) / 1024);
+  }
+}
+
 int usage() {
   std::fprintf(stderr, "usage: tavu-readers-bench [--files N] [--rounds R] [--dir DIR]\n");
   return 2;
@@ -178,5 +255,6 @@ int main(int argc, char** argv) {
                 format.paths.size(), f.ours_us, f.taglib_us, f.ours_us / f.taglib_us, f.ours_bytes,
                 f.taglib_bytes);
   }
+  measure_claiming_files(dir);
   return g_sink == 0;  // nothing read at all means the files were not there
 }
