@@ -24,8 +24,7 @@ void ButtonEx::paint_control(QPainter& painter) {
   painter.setBrush(fill);
   painter.setPen(skin_colour::kBorder);
   painter.drawRoundedRect(face, 4, 4);
-  draw_skin_text(painter, rect().translated(0, is_pressed() ? 1 : 0), Qt::AlignCenter,
-                 qt_text(caption_));
+  draw_skin_text(painter, rect().translated(0, is_pressed() ? 1 : 0), Qt::AlignCenter, caption_);
 }
 
 void ButtonEx::enterEvent(QEnterEvent*) {

@@ -46,7 +46,7 @@ void ChoiceboxEx::paint_control(QPainter& painter) {
   }
   const int text_left = static_cast<int>(box.right()) + 5;
   draw_skin_text(painter, rect().adjusted(text_left, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                 qt_text(caption_));
+                 caption_);
 }
 
 }  // namespace tavu::ui

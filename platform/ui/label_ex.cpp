@@ -19,8 +19,7 @@ void LabelEx::set_caption(const std::string& caption) {
 }
 
 void LabelEx::paint_control(QPainter& painter) {
-  draw_skin_text(painter, rect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                 qt_text(caption_));
+  draw_skin_text(painter, rect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, caption_);
 }
 
 }  // namespace tavu::ui

@@ -1,9 +1,14 @@
 #include "platform/ui/skin.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPainter>
 #include <QRect>
+
+#include "platform/ui/shown_text.h"
 
 namespace tavu::ui {
 
@@ -19,9 +24,10 @@ void use_skin_font_everywhere() {
   QApplication::setFont(skin_font());
 }
 
-void draw_skin_text(QPainter& painter, const QRect& box, int flags, const QString& text) {
+void draw_skin_text(QPainter& painter, const QRect& box, int flags, std::string_view text) {
   painter.setFont(skin_font());
-  const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, box.width());
+  const QString shown =
+      painter.fontMetrics().elidedText(shown_text(text), Qt::ElideRight, box.width());
   painter.setPen(skin_colour::kHalo);
   for (int dx = -1; dx <= 1; ++dx) {
     for (int dy = -1; dy <= 1; ++dy) {
@@ -33,9 +39,22 @@ void draw_skin_text(QPainter& painter, const QRect& box, int flags, const QStrin
 }
 
 QPixmap picture_from_bytes(const ByteSet& bytes) {
-  QPixmap picture;
-  if (!bytes.empty()) picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()));
-  return picture;
+  if (bytes.empty()) return {};
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size()));
+  QBuffer source(&data);
+  source.open(QIODevice::ReadOnly);
+  QImageReader reader(&source);
+  // A few kilobytes may declare a picture of billions of pixels: the size the header declares is
+  // checked before anything is decoded, and the decoder's own allocations are bounded too, for
+  // formats whose size shows only while decoding.
+  const QSize declared = reader.size();
+  if (declared.isValid() &&
+      static_cast<qint64>(declared.width()) * declared.height() > kMaxPicturePixels) {
+    return {};
+  }
+  reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
+  return QPixmap::fromImage(reader.read());
 }
 
 void draw_picture_fitted(QPainter& painter, const QRect& box, const QPixmap& picture) {

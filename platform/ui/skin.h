@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/bytes.h"
 
@@ -34,12 +35,16 @@ inline const QColor kBorder{0x2a, 0x55, 0x85, 120};
 inline const QColor kTrack{0x2a, 0x55, 0x85, 60};
 }  // namespace skin_colour
 
-// `text` in the skin's text colour with its halo; `flags` are Qt::AlignmentFlag values. Text
-// that does not fit is cut with an ellipsis.
-void draw_skin_text(QPainter& painter, const QRect& box, int flags, const QString& text);
+// UTF-8 `text` in the skin's text colour with its halo; `flags` are Qt::AlignmentFlag values.
+// Text that does not fit is cut with an ellipsis; of a very long text only its start is laid out.
+void draw_skin_text(QPainter& painter, const QRect& box, int flags, std::string_view text);
 
-// The picture held by `bytes` (PNG, ICO, BMP, GIF or JPEG); a null pixmap for empty bytes or bytes
-// that are no picture.
+// The most pixels a picture may have: an 8K screen's or a 48-megapixel camera's picture, 192 MiB
+// once decoded.
+inline constexpr qint64 kMaxPicturePixels = qint64{48} << 20;
+
+// The picture held by `bytes` (PNG, ICO, BMP, GIF or JPEG); a null pixmap for empty bytes, bytes
+// that are no picture, or a picture of more than kMaxPicturePixels.
 QPixmap picture_from_bytes(const ByteSet& bytes);
 
 // Draws `picture` scaled into `box` keeping its proportions, centred; a null picture draws nothing.

@@ -186,7 +186,7 @@ void SuperlistboxEx::paint_header(QPainter& painter, const QRect& area) const {
   for (const Column& column : columns_) {
     const QRect box(left, area.top(), column.width, area.height());
     draw_skin_text(painter, box.adjusted(kTextPadding, 0, -kTextPadding, 0),
-                   Qt::AlignLeft | Qt::AlignVCenter, qt_text(column.title));
+                   Qt::AlignLeft | Qt::AlignVCenter, column.title);
     painter.setPen(skin_colour::kBorder);
     painter.drawLine(box.right(), box.top() + 4, box.right(), box.bottom() - 4);
     left += column.width;
@@ -197,7 +197,7 @@ void SuperlistboxEx::paint_cell(QPainter& painter, const QRect& box, const Colum
                                 const Cell& cell) const {
   if (column.kind == ColumnKind::text) {
     draw_skin_text(painter, box.adjusted(kTextPadding, 0, -kTextPadding, 0),
-                   Qt::AlignLeft | Qt::AlignVCenter, qt_text(cell.text));
+                   Qt::AlignLeft | Qt::AlignVCenter, cell.text);
   } else if (const QPixmap* picture = bitmap_from_handle(cell.picture)) {
     QRect square(0, 0, std::min(kPictureSide, box.width()), std::min(kPictureSide, box.height()));
     square.moveCenter(box.center());

@@ -155,7 +155,7 @@ void WindowEx::paint_title_bar(QPainter& painter) const {
   }
   const int text_right = button_box(FrameButton::minimise).left() - 4;
   draw_skin_text(painter, QRect(text_left, 0, text_right - text_left, kTitleBarHeight),
-                 Qt::AlignLeft | Qt::AlignVCenter, qt_text(title_));
+                 Qt::AlignLeft | Qt::AlignVCenter, title_);
   for (FrameButton button : {FrameButton::minimise, FrameButton::maximise, FrameButton::close}) {
     if (button != FrameButton::maximise || resizable()) paint_button(painter, button);
   }

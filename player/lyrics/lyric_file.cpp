@@ -1,9 +1,11 @@
 #include "player/lyrics/lyric_file.h"
 
+#include <new>
 #include <optional>
 #include <string_view>
 
 #include "platform/runtime/files.h"
+#include "platform/runtime/small_file.h"
 #include "platform/runtime/text.h"
 #include "player/state.h"
 
@@ -12,6 +14,9 @@ namespace tavu {
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// Lyric files come from anywhere: read no more than a real one ever holds (a few kilobytes, a few
+// hundred with a timestamp per word), so a huge or endless file never fills the memory.
+constexpr std::int64_t kMaxLyricFileBytes = 2 << 20;
 
 // The lines of a lyric file. Lines end in CR LF, or in a bare LF as files made on Linux do.
 std::vector<std::string> lyric_lines(std::string_view text) {
@@ -54,10 +59,18 @@ void load_lyric_file(const std::string& song_path) {
   g_lyrics.clear();
   const std::string name = lyric_file_name(song_path);
   if (!path_exists(name)) return;
-  std::string text = value_to_text(file_load(name));
-  if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
-  for (const std::string& line : lyric_lines(text)) {
-    if (std::optional<LyricLine> lyric = parse_lyric_line(line)) g_lyrics.push_back(*lyric);
+  // A file too large, unreadable or no regular file (a FIFO is never waited on) has no lines.
+  const std::optional<std::string> bytes = small_file_load(name, kMaxLyricFileBytes);
+  if (!bytes) return;
+  try {
+    std::string text = value_to_text(to_bytes(*bytes));
+    if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
+    for (const std::string& line : lyric_lines(text)) {
+      if (std::optional<LyricLine> lyric = parse_lyric_line(line)) g_lyrics.push_back(*lyric);
+    }
+  } catch (const std::bad_alloc&) {
+    // Memory ran out on the file's lines: it counts as unreadable.
+    g_lyrics.clear();
   }
 }
 

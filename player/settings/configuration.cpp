@@ -1,14 +1,32 @@
 // Reading the configuration at start and applying it to the main window.
 #include "player/settings/configuration.h"
 
+#include <new>
+#include <optional>
+
 #include "platform/ini/private_profile.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/small_file.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/user_folders.h"
 #include "player/state.h"
 #include "player/windows/main_window.h"
 
 namespace tavu {
+
+namespace {
+
+// The configured picture may name any file, and the setting stays: a file that could end the
+// player would end it at every start. No real picture comes near this size.
+constexpr std::int64_t kMaxPictureFileBytes = 64 << 20;
+
+// The picture file's bytes; none when it is larger than that, unreadable or no regular file.
+ByteSet picture_file_load(const std::string& path) {
+  const std::optional<std::string> bytes = small_file_load(path, kMaxPictureFileBytes);
+  return bytes ? to_bytes(*bytes) : ByteSet();
+}
+
+}  // namespace
 
 std::string config_folder() {
   return appdata_folder() + "/tavu_player";
@@ -49,7 +67,11 @@ void apply_transparency(int value) {
 void show_background_picture(const std::string& path) {
   MainWindow* m = main_window();
   if (m == nullptr) return;
-  m->窗口EX1->set_background_picture(file_load(path));
+  try {
+    m->窗口EX1->set_background_picture(picture_file_load(path));
+  } catch (const std::bad_alloc&) {
+    m->窗口EX1->set_background_picture({});  // as an unreadable file
+  }
   m->窗口EX1->set_picture_mode(1);
   // A file that is gone, unreadable or no picture would leave a bare window.
   if (!m->窗口EX1->picture_shown()) show_default_background();

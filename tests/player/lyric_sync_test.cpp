@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,7 +127,9 @@ TEST_F(LyricSync, TheClockStaysRightWhenTheTickCounterWraps) {
   }
 }
 
-TEST_F(LyricSync, AnEmptyLyricFileShowsNotFoundAndStopsWithoutARequest) {
+// A lyric file that exists but gives no lines: an empty one, one far larger than any lyric file
+// (40 GB, sparse: never read whole), and a FIFO of that name (never waited on).
+TEST_F(LyricSync, ALyricFileWithoutLinesShowsNotFoundAndStopsWithoutARequest) {
   // A search service that counts what it is asked.
   int requests = 0;
   test::LocalHttpServer service([&](httplib::Server& s) {
@@ -133,13 +139,31 @@ TEST_F(LyricSync, AnEmptyLyricFileShowsNotFoundAndStopsWithoutARequest) {
     });
   });
   ::setenv("TAVU_LYRICS_SEARCH_ROOT", service.root().c_str(), 1);
-  window().标签EX6->set_caption("previous line");
-  window().标签EX7->set_caption("previous next line");
-  start_song_with_lyrics("");
-  tick_at(0);
-  EXPECT_EQ(current_line(), kNotFound);
-  EXPECT_EQ(next_line(), "");
-  EXPECT_FALSE(window().时钟2->running());
+  const std::string song = (dir_.path() / "song.mp3").string();
+  const std::string lyric_file = (dir_.path() / "song.lrc").string();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"empty", [&] { dir_.write("song.lrc", {}); }},
+      {"40 GB",
+       [&] { dir_.write_sparse("song.lrc", to_bytes("[00:01]one\r\n"), std::int64_t{40} << 30); }},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(lyric_file.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(lyric_file);
+    c.make();
+    window().标签EX6->set_caption("previous line");
+    window().标签EX7->set_caption("previous next line");
+    start_song(add_song(song, "title"));
+    EXPECT_TRUE(g_lyrics.empty());
+    tick_at(0);
+    EXPECT_EQ(current_line(), kNotFound);
+    EXPECT_EQ(next_line(), "");
+    EXPECT_FALSE(window().时钟2->running());
+  }
   EXPECT_EQ(requests, 0);
   EXPECT_TRUE(messages_.empty());
 }

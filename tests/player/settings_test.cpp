@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "platform/ini/private_profile.h"
 #include "platform/runtime/files.h"
@@ -191,18 +194,73 @@ TEST_F(Settings, AWindowClosedWhileTheRealFileDialogIsOpenTakesTheDialogAlong) {
   EXPECT_EQ(g_background_path, "");
 }
 
-TEST_F(Settings, AnUnreadableBackgroundShowsTheBuiltInOneAndStaysConfigured) {
-  const std::string not_a_picture = home_.write("broken.png", to_bytes("no picture here"));
-  const std::string missing = (home_.path() / "gone" / "deleted.jpg").string();
-  for (const std::string& path : {not_a_picture, missing}) {
+void append_big_endian(ByteSet& to, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    to.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A PNG file's chunk: length, type, data and the CRC-32 of type and data.
+void append_png_chunk(ByteSet& png, std::string_view type, const ByteSet& data) {
+  ByteSet typed = to_bytes(type);
+  typed.insert(typed.end(), data.begin(), data.end());
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::uint8_t byte : typed) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  append_big_endian(png, static_cast<std::uint32_t>(data.size()));
+  png.insert(png.end(), typed.begin(), typed.end());
+  append_big_endian(png, ~crc);
+}
+
+// A few hundred bytes that declare an RGBA picture of `side` x `side` pixels.
+ByteSet png_declaring(std::uint32_t side) {
+  ByteSet png = to_bytes("\x89PNG\r\n\x1A\n");
+  ByteSet header;
+  append_big_endian(header, side);
+  append_big_endian(header, side);
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits RGBA, no interlace
+  append_png_chunk(png, "IHDR", header);
+  const QByteArray zeros = qCompress(QByteArray(4096, 0)).mid(4);  // a zlib stream
+  append_png_chunk(png, "IDAT", ByteSet(zeros.begin(), zeros.end()));
+  append_png_chunk(png, "IEND", {});
+  return png;
+}
+
+// Files that give no picture, named in the file at start or chosen in the settings window: the
+// built-in background shows and the path stays configured. Among them files that could end the
+// player at every start, since the setting stays: 40 GB (sparse) and a few bytes declaring a
+// picture of 60000 x 60000 pixels.
+TEST_F(Settings, ABackgroundThatGivesNoPictureShowsTheBuiltInOneAndStaysConfigured) {
+  const std::string picture = home_.write("p.png", test::picture_bytes(8, 8, Qt::red));
+  const std::string paths[] = {
+      home_.write("broken.png", to_bytes("no picture here")),
+      (home_.path() / "gone" / "deleted.jpg").string(),
+      home_.write_sparse("huge.jpg", {0xFF, 0xD8, 0xFF, 0xE0}, std::int64_t{40} << 30),
+      home_.write("wide.png", png_declaring(60000)),
+  };
+  for (const std::string& path : paths) {
     SCOPED_TRACE(path);
+    const std::string name = std::filesystem::path(path).filename().string();
     write_config("[设置]\n背景图片=" + path + "\n");
     MainWindow& m = start();
     EXPECT_EQ(g_background_path, path);
     EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
     EXPECT_EQ(m.窗口EX1->picture_mode(), 0);
-    EXPECT_EQ(open_settings().标签EX2->caption(), std::filesystem::path(path).filename().string());
-    test::close_now(settings_window()->window);
+    SettingsWindow& s = open_settings();
+    EXPECT_EQ(s.标签EX2->caption(), name);
+
+    choose_in_dialog(picture);
+    s.按钮EX1->clicked.raise();
+    ASSERT_EQ(m.窗口EX1->picture_mode(), 1);
+    choose_in_dialog(path);
+    s.按钮EX1->clicked.raise();
+    EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
+    EXPECT_EQ(m.窗口EX1->picture_mode(), 0);
+    EXPECT_EQ(s.标签EX2->caption(), name);
+    EXPECT_EQ(setting("背景图片"), path);
+    EXPECT_EQ(g_background_path, path);
+    test::close_now(s.window);
     close_main_window();
   }
 }
