@@ -19,15 +19,15 @@ std::atomic<bool> g_quit_signal_received{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 void on_quit_signal(int number) {
+  const int saved_errno = errno;
   if (g_quit_signal_received.exchange(true)) {
     // The second one: the default action, which ends the process when this handler returns.
     ::signal(number, SIG_DFL);
     ::raise(number);
-    return;
+  } else {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t wrote = ::write(g_signal_pipe[1], &byte, 1);
   }
-  const int saved_errno = errno;
-  const char byte = 1;
-  [[maybe_unused]] ssize_t wrote = ::write(g_signal_pipe[1], &byte, 1);
   errno = saved_errno;
 }
 
