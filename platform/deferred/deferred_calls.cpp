@@ -86,8 +86,8 @@ std::int32_t media_length_seconds(const std::string& path) {
   return call_loading<&DeferredLayers::media_length>(0, path);
 }
 
-ByteSet http_get(const std::string& url) {
-  return call_loading<&DeferredLayers::http_download>(ByteSet{}, url);
+HttpGetResult http_get_bounded(const std::string& url, const HttpGetBounds& bounds) {
+  return call_loading<&DeferredLayers::http_download>(HttpGetResult{}, url, bounds);
 }
 
 }  // namespace tavu

@@ -24,7 +24,7 @@ struct DeferredLayers {
   decltype(&BASS_ChannelGetLength) channel_get_length;
   decltype(&BASS_ChannelSetAttributes) channel_set_attributes;
   decltype(&media_length_seconds) media_length;
-  decltype(&http_get) http_download;
+  decltype(&http_get_bounded) http_download;
 };
 
 // The module's one exported function, looked up by this name.

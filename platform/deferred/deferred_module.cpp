@@ -18,7 +18,7 @@ constexpr tavu::DeferredLayers kLayers{
     .channel_get_length = &tavu::BASS_ChannelGetLength,
     .channel_set_attributes = &tavu::BASS_ChannelSetAttributes,
     .media_length = &tavu::media_length_seconds,
-    .http_download = &tavu::http_get,
+    .http_download = &tavu::http_get_bounded,
 };
 
 }  // namespace

@@ -2,16 +2,24 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
+
+#include "platform/runtime/text.h"
 
 namespace tavu {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr const char* kUserAgent = "TavuPlayer/0.1";
-constexpr long kMaxRedirects = 5;
+constexpr int kMaxRedirects = 5;
+// How long a request waits for the network before asking its caller's check again.
+constexpr int kPollMs = 20;
 
 std::mutex g_limits_lock;
 HttpGetLimits g_limits;
@@ -42,23 +50,81 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* u
   return n;
 }
 
+// The scheme, host and port of an absolute URL, the port filled in from the scheme when absent
+// and letters in lower case; empty when the URL cannot be read.
+std::string origin_of(const std::string& url) {
+  const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(),
+                              CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) != CURLUE_OK) {
+    return {};
+  }
+  std::string origin;
+  for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+    char* value = nullptr;
+    if (curl_url_get(parsed.get(), part, &value, CURLU_DEFAULT_PORT) != CURLUE_OK) return {};
+    origin = origin + value + " ";
+    curl_free(value);
+  }
+  return text_lower_ascii(origin);
+}
+
+bool abandoned(const HttpGetBounds& bounds) {
+  return bounds.abandoned && bounds.abandoned();
+}
+
+// Runs the transfer of `easy` to its end, in short waits between which the caller's check is
+// asked: its result, or nothing when the check abandoned it.
+std::optional<CURLcode> perform(CURLM* multi, CURL* easy, const HttpGetBounds& bounds) {
+  curl_multi_add_handle(multi, easy);
+  std::optional<CURLcode> result;
+  while (!abandoned(bounds)) {
+    int running = 0;
+    const CURLMcode performed = curl_multi_perform(multi, &running);
+    int queued = 0;
+    const CURLMsg* message = curl_multi_info_read(multi, &queued);
+    if (message != nullptr && message->msg == CURLMSG_DONE) {
+      result = message->data.result;
+      break;
+    }
+    if (performed != CURLM_OK || running == 0) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+  }
+  curl_multi_remove_handle(multi, easy);
+  return result;
+}
+
+HttpGetOutcome outcome_of_error(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpGetOutcome::unreachable;
+    default:
+      return HttpGetOutcome::failed;
+  }
+}
+
 }  // namespace
 
-ByteSet http_get(const std::string& url) {
+HttpGetResult http_get_bounded(const std::string& url, const HttpGetBounds& bounds) {
   init_curl_once();
   const HttpGetLimits limits = current_limits();
+  const Clock::time_point deadline =
+      std::min(bounds.deadline, Clock::now() + std::chrono::milliseconds(limits.total_timeout_ms));
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                  curl_easy_cleanup);
-  if (!curl) return {};
+  const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                    curl_multi_cleanup);
+  if (!curl || !multi) return {};
   CURL* c = curl.get();
   Body body{{}, limits.max_body_bytes};
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout_ms));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total_timeout_ms));
+  // Redirects are followed below, each checked against the origin of the URL asked for.
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   // Timeouts without SIGALRM: the caller may be any thread.
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
@@ -67,11 +133,30 @@ ByteSet http_get(const std::string& url) {
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, append_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-  if (curl_easy_perform(c) != CURLE_OK) return {};
-  long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status > 299) return {};
-  return std::move(body.bytes);
+
+  const std::string origin = origin_of(url);
+  std::string location = url;
+  for (int redirects = 0; redirects <= kMaxRedirects; ++redirects) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return {HttpGetOutcome::unreachable, {}};
+    curl_easy_setopt(c, CURLOPT_URL, location.c_str());
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::min<long long>(left, limits.connect_timeout_ms)));
+    body.bytes.clear();
+    const std::optional<CURLcode> result = perform(multi.get(), c, bounds);
+    if (!result) return {HttpGetOutcome::abandoned, {}};
+    if (*result != CURLE_OK) return {outcome_of_error(*result), {}};
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200 && status <= 299) return {HttpGetOutcome::ok, std::move(body.bytes)};
+    const char* next = nullptr;
+    curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
+    if (next == nullptr || origin.empty() || origin_of(next) != origin) break;
+    location = next;
+  }
+  return {};
 }
 
 void set_http_get_limits(const HttpGetLimits& limits) {

@@ -5,19 +5,29 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 
 namespace tavu::ui {
 
 namespace {
 
-// The signal handler may only write to a pipe; the UI thread reads the other end.
+// The signal handler may only write to a pipe and to lock-free atomics; the UI thread reads the
+// pipe's other end.
 int g_signal_pipe[2] = {-1, -1};
+std::atomic<bool> g_quit_signal_received{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-void on_quit_signal(int) {
+void on_quit_signal(int number) {
   const int saved_errno = errno;
-  const char byte = 1;
-  [[maybe_unused]] ssize_t wrote = ::write(g_signal_pipe[1], &byte, 1);
+  if (g_quit_signal_received.exchange(true)) {
+    // The second one: the default action, which ends the process when this handler returns.
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+  } else {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t wrote = ::write(g_signal_pipe[1], &byte, 1);
+  }
   errno = saved_errno;
 }
 
@@ -38,6 +48,10 @@ void close_windows_on_quit_signals() {
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGINT, &action, nullptr);
+}
+
+bool quit_signal_received() {
+  return g_quit_signal_received.load();
 }
 
 }  // namespace tavu::ui

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "info/text_conversions.h"
 #include "platform/net/http_get.h"
@@ -23,10 +24,37 @@ constexpr std::string_view kFoundMarker = "下载LRC歌词";
 constexpr std::string_view kLinkStart = "{ 'href':'";
 constexpr std::string_view kLinkEnd = "' }";
 
+LyricDownloadBounds g_bounds;
+
+// The requests of one download: paths on the service's root, all within one deadline, and none
+// after one that found the service unreachable or was abandoned. Redirects stay on the root, so a
+// link that passed the check below is fetched from there alone.
+class ServiceRequests {
+ public:
+  explicit ServiceRequests(std::string root)
+      : root_(std::move(root)),
+        bounds_{std::chrono::steady_clock::now() + g_bounds.time_limit, g_bounds.abandoned} {}
+
+  // The body of a 2xx response to root + path; empty on any failure.
+  ByteSet get(const std::string& path) {
+    if (ended_) return {};
+    HttpGetResult result = http_get_bounded(root_ + path, bounds_);
+    ended_ = result.outcome == HttpGetOutcome::unreachable ||
+             result.outcome == HttpGetOutcome::abandoned;
+    return std::move(result.body);
+  }
+  bool abandoned() const { return bounds_.abandoned && bounds_.abandoned(); }
+
+ private:
+  std::string root_;
+  HttpGetBounds bounds_;
+  bool ended_ = false;
+};
+
 // The result page of a search, as text. The words come from the song's tags: percent-encoded,
 // they stay one query value whatever they hold.
-std::string search_page(const std::string& root, const std::string& words) {
-  const ByteSet page = http_get(root + "/search/lrc?key=" + percent_encode(words));
+std::string search_page(ServiceRequests& requests, const std::string& words) {
+  const ByteSet page = requests.get("/search/lrc?key=" + percent_encode(words));
   return utf16_to_local_text(utf8_to_utf16(page));
 }
 
@@ -65,6 +93,10 @@ ByteSet with_crlf_line_ends(const ByteSet& body) {
 
 }  // namespace
 
+void set_lyric_download_bounds(const LyricDownloadBounds& bounds) {
+  g_bounds = bounds;
+}
+
 std::string lyrics_search_root() {
   const char* root = std::getenv("TAVU_LYRICS_SEARCH_ROOT");
   return root ? root : "";
@@ -81,15 +113,17 @@ void download_lyrics(int row) {
   const std::string artist = list.cell_text(row, 4);
   const std::string album = list.cell_text(row, 5);
 
+  ServiceRequests requests(root);
   std::optional<std::string> line =
-      marked_line(search_page(root, title + " " + artist + " " + album));
-  if (!line) line = marked_line(search_page(root, title + " " + artist));
+      marked_line(search_page(requests, title + " " + artist + " " + album));
+  if (!line) line = marked_line(search_page(requests, title + " " + artist));
   if (!line || line->empty()) return;
   const std::string link = text_between(kLinkStart, kLinkEnd, *line);
   if (!is_path_on_root(link)) return;
 
-  const ByteSet body = http_get(root + link);
-  if (body.empty()) return;
+  const ByteSet body = requests.get(link);
+  // A quit signal that came as the last bytes did still leaves no file and no message.
+  if (body.empty() || requests.abandoned()) return;
   if (!file_save(lyric_file_name(path), with_crlf_line_ends(body))) return;
   ui::message_box("已成功下载歌词文件:\r\n" + path, "提示");
 }

@@ -2,7 +2,11 @@
 // beside the song under its lyric file name.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
+
+#include "platform/ui/quit_signals.h"
 
 namespace tavu {
 
@@ -10,10 +14,22 @@ namespace tavu {
 // environment variable TAVU_LYRICS_SEARCH_ROOT. There is no built-in service: empty when unset.
 std::string lyrics_search_root();
 
+// What bounds one download, which holds the UI thread: the time all its requests together may
+// take, and a check whose true abandons it at once.
+struct LyricDownloadBounds {
+  std::chrono::milliseconds time_limit{5000};
+  std::function<bool()> abandoned = ui::quit_signal_received;
+};
+
+// Replaces the bounds of later downloads (tests shorten the time and stand in for the signals);
+// {} restores the defaults.
+void set_lyric_download_bounds(const LyricDownloadBounds& bounds);
+
 // Searches the service for playlist row `row` (1-based) by title, artist and album, then by title
 // and artist, fetches the LRC file the result page links to and saves it beside the song, then
-// tells the user. Blocks until its requests are done; without a song, a service or a usable
-// result it makes no file and says nothing.
+// tells the user. Blocks until its requests are done, within the bounds' time; a request that
+// finds the service unreachable ends the download. Without a song, a service or a usable result,
+// or when abandoned, it makes no file and says nothing.
 void download_lyrics(int row);
 
 }  // namespace tavu

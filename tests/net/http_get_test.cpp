@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <string>
@@ -128,6 +129,107 @@ TEST(HttpGet, TellsTheServerNothingOfTheUser) {
   });
   EXPECT_EQ(names, (std::set<std::string>{"Accept", "Host", "User-Agent"}));
   EXPECT_EQ(seen.find("User-Agent")->second, "TavuPlayer/0.1");
+}
+
+TEST(HttpGet, FollowsRedirectsOnlyOnTheOriginAskedFor) {
+  // Any request that reaches these would fetch what they serve.
+  std::atomic<int> elsewhere_requests = 0;
+  const auto serve_anything = [&](httplib::Server& s) {
+    s.Get(".*", [&](const auto&, auto& res) {
+      ++elsewhere_requests;
+      res.set_content("elsewhere", "text/plain");
+    });
+  };
+  test::LocalHttpServer other_host(serve_anything, "127.0.0.2");
+  test::LocalHttpServer other_port(serve_anything);
+  std::string root;
+  test::LocalHttpServer server([&](httplib::Server& s) {
+    s.Get("/ok", [](const auto&, auto& res) { res.set_content("hello", "text/plain"); });
+    s.Get("/same", [&](const auto&, auto& res) { res.set_redirect(root + "/ok"); });
+    s.Get("/host", [&](const auto&, auto& res) { res.set_redirect(other_host.root() + "/x"); });
+    s.Get("/port", [&](const auto&, auto& res) { res.set_redirect(other_port.root() + "/x"); });
+    s.Get("/name", [&](const auto&, auto& res) {
+      res.set_redirect("http://localhost" + root.substr(root.rfind(':')) + "/ok");
+    });
+    s.Get("/via", [](const auto&, auto& res) { res.set_redirect("/host", 307); });
+  });
+  root = server.root();
+  const struct {
+    const char* path;
+    const char* body;
+  } cases[] = {
+      {"/same", "hello"}, {"/host", ""}, {"/port", ""}, {"/name", ""}, {"/via", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const HttpGetResult result = http_get_bounded(server.root() + c.path, {});
+    EXPECT_EQ(std::string(as_text_view(result.body)), c.body);
+    EXPECT_EQ(result.outcome, *c.body ? HttpGetOutcome::ok : HttpGetOutcome::failed);
+  }
+  EXPECT_EQ(elsewhere_requests, 0);
+}
+
+TEST(HttpGet, TellsNoAnswerFromAFailedAnswer) {
+  test::LocalHttpServer server([](httplib::Server& s) {
+    s.Get("/ok", [](const auto&, auto& res) { res.set_content("hello", "text/plain"); });
+  });
+  test::SilentServer silent;
+  // A port that was just let go: nothing listens there.
+  const std::string closed = test::LocalHttpServer([](httplib::Server&) {}).root();
+  set_http_get_limits({.connect_timeout_ms = 3000, .total_timeout_ms = 300});
+  const struct {
+    std::string url;
+    HttpGetOutcome outcome;
+  } cases[] = {
+      {server.root() + "/ok", HttpGetOutcome::ok},
+      {server.root() + "/missing", HttpGetOutcome::failed},
+      {"ftp://127.0.0.1/x", HttpGetOutcome::failed},
+      {closed + "/", HttpGetOutcome::unreachable},
+      {silent.root() + "/", HttpGetOutcome::unreachable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(http_get_bounded(c.url, {}).outcome, c.outcome);
+  }
+  set_http_get_limits({});
+}
+
+TEST(HttpGet, TheCallersBoundsEndARequestThatWaits) {
+  // Limits that would hold the request for minutes: only the bounds can end it.
+  test::SilentServer silent;
+  set_http_get_limits({.connect_timeout_ms = 600000, .total_timeout_ms = 600000});
+  int asked = 0;
+  const struct {
+    const char* name;
+    HttpGetBounds bounds;
+    HttpGetOutcome outcome;
+  } cases[] = {
+      {"a deadline",
+       {.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200)},
+       HttpGetOutcome::unreachable},
+      {"a deadline passed",
+       {.deadline = std::chrono::steady_clock::now()},
+       HttpGetOutcome::unreachable},
+      {"a check that turns true while it waits",
+       {.abandoned = [&] { return ++asked > 3; }},
+       HttpGetOutcome::abandoned},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(http_get_bounded(silent.root() + "/", c.bounds).outcome, c.outcome);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  }
+  EXPECT_GT(asked, 3);
+  EXPECT_EQ(silent.connections(), 2) << "the passed deadline makes no connection";
+  set_http_get_limits({});
+}
+
+TEST(HttpGet, AnAbandonedRequestMakesNoConnection) {
+  test::SilentServer silent;
+  EXPECT_EQ(http_get_bounded(silent.root() + "/", {.abandoned = [] { return true; }}).outcome,
+            HttpGetOutcome::abandoned);
+  EXPECT_EQ(silent.connections(), 0);
 }
 
 }  // namespace

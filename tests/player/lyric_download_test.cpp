@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -41,14 +42,23 @@ std::string page_linking(const std::string& link, const std::string& marker = "�
 
 // A search service: a page for each searched text (a page without the marker for any other), a
 // file for each path (the default one for any other), and what it was asked.
+// What the service answers for a path.
+struct ServedFile {
+  int status;
+  std::string body;
+  std::string location = {};  // where a redirect sends the request
+};
+
 class SearchService {
  public:
-  struct File {
-    int status;
-    std::string body;
-  };
+  using File = ServedFile;
 
-  SearchService() = default;
+  explicit SearchService(const std::string& host = "127.0.0.1")
+      : server_(
+            [this](httplib::Server& s) {
+              s.Get(".*", [this](const auto& req, auto& res) { serve(req, res); });
+            },
+            host) {}
 
   void set_page(const std::string& key, const std::string& page) {
     std::lock_guard lock(mutex_);
@@ -86,6 +96,7 @@ class SearchService {
     const auto file = files_.find(req.path);
     const File& served = file == files_.end() ? kAnyFile : file->second;
     res.status = served.status;
+    if (!served.location.empty()) res.set_header("Location", served.location);
     res.set_content(served.body, "text/plain");
   }
 
@@ -95,9 +106,7 @@ class SearchService {
   std::map<std::string, File> files_;
   std::vector<std::string> searches_;
   std::vector<std::string> requests_;
-  test::LocalHttpServer server_{[this](httplib::Server& s) {
-    s.Get(".*", [this](const auto& req, auto& res) { serve(req, res); });
-  }};
+  test::LocalHttpServer server_;
 };
 
 class LyricDownload : public test::LyricWindowTest {
@@ -108,6 +117,7 @@ class LyricDownload : public test::LyricWindowTest {
   }
   void TearDown() override {
     set_http_get_limits({});
+    set_lyric_download_bounds({});
     LyricWindowTest::TearDown();
   }
 
@@ -236,6 +246,93 @@ TEST_F(LyricDownload, GivesUpOnAServiceThatNeverAnswers) {
   tick_at(0);
   EXPECT_TRUE(no_lyric_file_and_no_message());
   EXPECT_FALSE(window().时钟2->running());
+}
+
+TEST_F(LyricDownload, NoRequestFollowsOneThatHadNoAnswer) {
+  // Either bound alone ends the wait; the other would hold the window for minutes.
+  using std::chrono::milliseconds;
+  const struct {
+    const char* name;
+    HttpGetLimits limits;
+    milliseconds time_limit;
+  } cases[] = {
+      {"the request's timeout",
+       {.connect_timeout_ms = 120000, .total_timeout_ms = 200},
+       milliseconds(120000)},
+      {"the download's time limit",
+       {.connect_timeout_ms = 120000, .total_timeout_ms = 120000},
+       milliseconds(200)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SilentServer silent;
+    ::setenv("TAVU_LYRICS_SEARCH_ROOT", silent.root().c_str(), 1);
+    set_http_get_limits(c.limits);
+    set_lyric_download_bounds({.time_limit = c.time_limit});
+    start_the_song(dir_.path());
+    const auto start = std::chrono::steady_clock::now();
+    tick_at(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(silent.connections(), 1) << "the first search only";
+    EXPECT_TRUE(no_lyric_file_and_no_message());
+    EXPECT_FALSE(window().时钟2->running());
+  }
+}
+
+TEST_F(LyricDownload, AQuitSignalAbandonsItAtOnce) {
+  // The check stands in for a quit signal that comes once the service has been reached so often.
+  for (const std::size_t reached : {1u, 2u}) {  // at the first search; at the link's fetch
+    SCOPED_TRACE(reached);
+    SearchService service;
+    ::setenv("TAVU_LYRICS_SEARCH_ROOT", service.root().c_str(), 1);
+    service.set_page(kFullSearch, page_linking("/lrc/1.lrc"));
+    set_lyric_download_bounds({.abandoned = [&] { return service.requests().size() >= reached; }});
+    start_the_song(dir_.path());
+    tick_at(0);
+    EXPECT_EQ(service.requests().size(), reached);
+    EXPECT_TRUE(no_lyric_file_and_no_message());
+    EXPECT_FALSE(window().时钟2->running());
+  }
+
+  // A service that never answers, with limits that would hold the window for minutes.
+  test::SilentServer silent;
+  ::setenv("TAVU_LYRICS_SEARCH_ROOT", silent.root().c_str(), 1);
+  set_http_get_limits({.connect_timeout_ms = 120000, .total_timeout_ms = 120000});
+  set_lyric_download_bounds({.abandoned = [&] { return silent.connections() > 0; }});
+  start_the_song(dir_.path());
+  const auto start = std::chrono::steady_clock::now();
+  tick_at(0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(silent.connections(), 1);
+  EXPECT_TRUE(no_lyric_file_and_no_message());
+}
+
+TEST_F(LyricDownload, FollowsNoRedirectOffTheService) {
+  // Another host and another port that would serve a lyric file for any path.
+  SearchService other_host("127.0.0.2");
+  SearchService other_port;
+  service_.set_page(kFullSearch, page_linking("/lrc/1.lrc"));
+  service_.set_file("/lrc/2.lrc", {200, "[00:02]moved"});
+  const struct {
+    const char* name;
+    std::string location;
+    bool saved;
+  } cases[] = {
+      {"to another host", other_host.root() + "/evil.lrc", false},
+      {"to another port", other_port.root() + "/evil.lrc", false},
+      {"on the service", service_.root() + "/lrc/2.lrc", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_.set_file("/lrc/1.lrc", {302, "", c.location});
+    start_the_song(dir_.path());
+    tick_at(0);
+    EXPECT_EQ(path_exists(lyric_file()), c.saved);
+    EXPECT_EQ(messages_.size(), c.saved ? 1u : 0u);
+  }
+  EXPECT_EQ(as_text_view(file_load(lyric_file())), "[00:02]moved");
+  EXPECT_TRUE(other_host.requests().empty());
+  EXPECT_TRUE(other_port.requests().empty());
 }
 
 TEST_F(LyricDownload, AFailedSaveShowsNoSuccess) {

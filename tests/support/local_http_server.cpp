@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,18 +13,19 @@ namespace tavu::test {
 
 namespace {
 
-std::string root_at(int port) {
-  return "http://127.0.0.1:" + std::to_string(port);
+std::string root_at(const std::string& host, int port) {
+  return "http://" + host + ":" + std::to_string(port);
 }
 
 }  // namespace
 
-LocalHttpServer::LocalHttpServer(const std::function<void(httplib::Server&)>& routes) {
+LocalHttpServer::LocalHttpServer(const std::function<void(httplib::Server&)>& routes,
+                                 const std::string& host) {
   routes(server_);
   // Bound and listening on return, so requests made at once wait in the queue for the thread.
-  const int port = server_.bind_to_any_port("127.0.0.1");
+  const int port = server_.bind_to_any_port(host);
   if (port <= 0) throw std::runtime_error("no free port for the test server");
-  root_ = root_at(port);
+  root_ = root_at(host, port);
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   // stop() does nothing until the loop runs: wait for it, so the destructor always ends it.
   while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -44,11 +46,24 @@ SilentServer::SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOE
       ::getsockname(socket_, any, &length) != 0) {
     throw std::runtime_error("no socket for the silent server");
   }
-  root_ = root_at(ntohs(address.sin_port));
+  root_ = root_at("127.0.0.1", ntohs(address.sin_port));
 }
 
 SilentServer::~SilentServer() {
+  for (const int connection : accepted_) ::close(connection);
   ::close(socket_);
+}
+
+int SilentServer::connections(std::chrono::milliseconds wait) {
+  pollfd waiting{socket_, POLLIN, 0};
+  if (accepted_.empty()) ::poll(&waiting, 1, static_cast<int>(wait.count()));
+  waiting.revents = 0;
+  while (::poll(&waiting, 1, 0) == 1) {
+    const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) break;
+    accepted_.push_back(connection);
+  }
+  return static_cast<int>(accepted_.size());
 }
 
 }  // namespace tavu::test
