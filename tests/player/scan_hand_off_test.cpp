@@ -5,8 +5,6 @@
 #include <malloc.h>
 
 #include <QCoreApplication>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QUrl>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +18,7 @@
 #include "player/state.h"
 #include "tests/player/player_session.h"
 #include "tests/support/process_memory.h"
+#include "tests/ui/ui_test_support.h"
 
 namespace tavu {
 namespace {
@@ -151,21 +150,6 @@ TEST_F(ScanHandOff, ClosingMidScanReadsNoFileAfterTheOneInProgress) {
 
 using Drops = test::PlayerSession;
 
-// Drops `paths` on `window` as a file manager would, and lets the drop's delivery run.
-void drop_files(QWidget* window, const std::vector<std::string>& paths) {
-  QList<QUrl> urls;
-  for (const std::string& path : paths)
-    urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
-  QMimeData data;
-  data.setUrls(urls);
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(window, &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(window, &drop);
-  QCoreApplication::processEvents();
-}
-
 TEST_F(Drops, ANameWithALineBreakIsAddedWholeAndNoRelativePathIsAdded) {
   const auto songs = home_.path() / "songs";
   std::filesystem::create_directories(songs);
@@ -175,7 +159,8 @@ TEST_F(Drops, ANameWithALineBreakIsAddedWholeAndNoRelativePathIsAdded) {
   test::make_song(plain, {"歌", "歌手", "专辑"});
   MainWindow& m = start();
   wait_for_scan();
-  drop_files(m.window, {broken, plain});
+  ASSERT_TRUE(test::drop_files(m.window, {QUrl::fromLocalFile(QString::fromStdString(broken)),
+                                          QUrl::fromLocalFile(QString::fromStdString(plain))}));
   EXPECT_TRUE(messages_.empty());
   ASSERT_EQ(m.超级列表框EX1->row_count(), 2);
   EXPECT_EQ(row_texts(1), (std::vector<std::string>{broken, "歌", "歌手", "专辑", "00:02"}));

@@ -3,9 +3,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDropEvent>
 #include <QElapsedTimer>
-#include <QMimeData>
 #include <QTest>
 #include <QUrl>
 #include <functional>
@@ -33,6 +31,7 @@
 namespace tavu::ui {
 namespace {
 
+using test::drop_files;
 using test::make_host;
 
 // Milliseconds from now until `timer` ticks, or nothing when it does not tick within `limit_ms`.
@@ -313,19 +312,6 @@ TEST(ButtonEx, ClickedOnPressAndReleaseOnIt) {
   QTest::mouseClick(button, Qt::LeftButton);
   QTest::mouseClick(button, Qt::RightButton);
   EXPECT_EQ(clicks, 1);
-}
-
-// Drops `paths` on `window` as a file manager would.
-bool drop_files(QWidget* window, const QList<QUrl>& urls) {
-  QMimeData data;
-  data.setUrls(urls);
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(window, &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(window, &drop);
-  QCoreApplication::processEvents();
-  return drop.isAccepted();
 }
 
 TEST(DropTarget, DeliversThePathsWholeInTheirOrder) {
