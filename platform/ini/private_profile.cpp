@@ -154,12 +154,15 @@ std::string ini_get(const std::string& file, const std::string& section, const s
 }
 
 bool ini_put(const std::string& file, const std::string& section, const std::string& key,
-             const std::string& value) {
+             const std::string& value, DiskFlush flush) {
   if (!can_write(section, key, value)) return false;
-  return small_file_update(file, kMaxFileBytes, [&](std::string& text) {
-    put_into(text, section, key, value);
-    return true;
-  });
+  return small_file_update(
+      file, kMaxFileBytes,
+      [&](std::string& text) {
+        put_into(text, section, key, value);
+        return true;
+      },
+      flush);
 }
 
 }  // namespace tavu

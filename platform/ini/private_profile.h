@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/runtime/small_file.h"
+
 namespace tavu {
 
 // The value of `key` in `section` of `file`; `default_value` when the file, the section or the
@@ -20,7 +22,8 @@ std::string ini_get(const std::string& file, const std::string& section, const s
 // whole (a new file beside it, flushed to disk and renamed over it), so a crash never leaves it
 // torn. False, with the file unchanged, when it cannot be read or written, or when a name or the
 // value would break the line structure (a line break, "=" in a key, "]" in a section name).
+// With DiskFlush::later the flush is left to a small_file_sync of the file that follows.
 bool ini_put(const std::string& file, const std::string& section, const std::string& key,
-             const std::string& value);
+             const std::string& value, DiskFlush flush = DiskFlush::now);
 
 }  // namespace tavu

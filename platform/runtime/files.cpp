@@ -33,12 +33,30 @@ ByteSet file_load(const std::string& path) {
   return file.read(file.size());
 }
 
-bool file_save(const std::string& path, const ByteSet& bytes) {
-  // A name of this process and call alone; O_EXCL never writes through a file or link found there.
+namespace {
+
+// Opens a new file for writing under a short hidden name in the folder of `path`: a name built
+// from the target's would break the file-name limit when the target's is near it. O_EXCL never
+// writes through a file or link found there; a name left by an earlier process of the same id is
+// passed over. The name chosen goes to `temp`; -1 when none could be made.
+int open_temporary_beside(const std::string& path, std::string& temp) {
   static std::atomic<unsigned> serial{0};
-  const std::string temp =
-      path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp =
+        folder + ".tavu-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool file_save(const std::string& path, const ByteSet& bytes) {
+  std::string temp;
+  const int fd = open_temporary_beside(path, temp);
   if (fd < 0) return false;
   bool written = true;
   for (std::size_t done = 0; written && done < bytes.size();) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -33,6 +35,13 @@ class Fd {
  private:
   int fd_;
 };
+
+std::atomic<void (*)()> flush_observer{nullptr};
+
+bool flush_to_disk(int fd) {
+  if (auto observer = flush_observer.load()) observer();
+  return ::fsync(fd) == 0;
+}
 
 enum class Loaded { ok, missing, unusable };
 
@@ -81,21 +90,53 @@ std::filesystem::path link_target(const std::string& path) {
   return path;
 }
 
+// The name of a temporary file beside `target`, "XXXXXX" standing for mkostemp's six letters
+// and digits.
+std::string temporary_name(const std::filesystem::path& target) {
+  return "." + target.filename().string() + ".XXXXXX";
+}
+
+// Whether `name` is one of the temporary names of `target`.
+bool is_temporary_name(const std::string& name, const std::filesystem::path& target) {
+  const std::string pattern = temporary_name(target);
+  const std::size_t stem = pattern.size() - 6;
+  return name.size() == pattern.size() && name.compare(0, stem, pattern, 0, stem) == 0 &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem), name.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+         });
+}
+
+// Removes the temporary files of `target` that a writer killed mid-update left. Called under the
+// folder's lock, after this update's own temporary file has become the target: every other
+// writer waits for the lock before it makes one, so each such file left is stale.
+void remove_stale_temporaries(const std::filesystem::path& target, int folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(target.parent_path(), error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    struct stat st {};
+    if (is_temporary_name(name, target) &&
+        ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      ::unlinkat(folder, name.c_str(), 0);
+    }
+  }
+}
+
 // Writes `text` to a new file in `folder` and renames it over `target`.
-bool replace(const std::filesystem::path& target, int folder, const std::string& text,
-             mode_t mode) {
-  std::string temp =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+bool replace(const std::filesystem::path& target, int folder, const std::string& text, mode_t mode,
+             DiskFlush flush) {
+  std::string temp = (target.parent_path() / temporary_name(target)).string();
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) return false;
   bool written = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), text) &&
-                 ::fsync(fd.get()) == 0 && fd.close() &&
+                 (flush == DiskFlush::later || flush_to_disk(fd.get())) && fd.close() &&
                  ::rename(temp.c_str(), target.c_str()) == 0;
   if (!written) {
     ::unlink(temp.c_str());
     return false;
   }
-  ::fsync(folder);  // makes the rename itself durable; the file is whole either way
+  // Makes the rename itself durable; the file is whole either way.
+  if (flush == DiskFlush::now) flush_to_disk(folder);
   return true;
 }
 
@@ -109,14 +150,15 @@ std::optional<std::string> small_file_load(const std::string& path, std::int64_t
 }
 
 bool small_file_update(const std::string& path, std::int64_t max_bytes,
-                       const std::function<bool(std::string&)>& edit) {
+                       const std::function<bool(std::string&)>& edit, DiskFlush flush) {
   std::filesystem::path target = link_target(path);
   if (target.filename().empty()) return false;
   if (target.parent_path().empty()) target = "." / target;
   Fd folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return false;
   // Best effort: some network file systems refuse the lock, and an update is still whole then.
-  while (::flock(folder.get(), LOCK_EX) != 0 && errno == EINTR) {
+  int locked;
+  while ((locked = ::flock(folder.get(), LOCK_EX)) != 0 && errno == EINTR) {
   }
 
   std::string text;
@@ -130,7 +172,24 @@ bool small_file_update(const std::string& path, std::int64_t max_bytes,
     case Loaded::ok:
       break;
   }
-  return edit(text) && replace(target, folder.get(), text, mode);
+  if (!edit(text) || !replace(target, folder.get(), text, mode, flush)) return false;
+  // Without the lock another writer's file in progress could look stale.
+  if (locked == 0) remove_stale_temporaries(target, folder.get());
+  return true;
+}
+
+bool small_file_sync(const std::string& path) {
+  const std::filesystem::path target = link_target(path);
+  Fd file(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const std::filesystem::path folder_path =
+      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  Fd folder(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return file.get() >= 0 && folder.get() >= 0 && flush_to_disk(file.get()) &&
+         flush_to_disk(folder.get());
+}
+
+void set_disk_flush_observer(void (*observer)()) {
+  flush_observer = observer;
 }
 
 }  // namespace tavu

@@ -53,20 +53,12 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
       // Delivered after the drop has finished, so that a handler may open a modal box without
       // holding the dragging program.
       QMetaObject::invokeMethod(
-          this, [this, text = dropped_files_text(paths)] { files_dropped.raise(text); },
-          Qt::QueuedConnection);
+          this, [this, paths] { files_dropped.raise(paths); }, Qt::QueuedConnection);
       return true;
     }
     default:
       return QObject::eventFilter(watched, event);
   }
-}
-
-std::string dropped_files_text(const std::vector<std::string>& paths) {
-  if (paths.size() == 1) return paths.front();
-  std::string text;
-  for (const std::string& path : paths) text += path + "\r\n";
-  return text;
 }
 
 }  // namespace tavu::ui

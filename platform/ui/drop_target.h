@@ -1,7 +1,8 @@
-// A drop target: once registered on a window, files dropped anywhere on it are delivered as one
-// text through `files_dropped`, a single path alone or several paths each followed by "\r\n".
-// Drags that carry anything but local files are refused. The event is raised on the UI thread
-// right after the drop has finished.
+// A drop target: once registered on a window, files dropped anywhere on it are delivered through
+// `files_dropped` as their absolute paths, in the drag's order, each whole (a name may hold any
+// byte but "/" and NUL, line breaks included, so no joined text could carry them). Drags that
+// carry anything but local files are refused. The event is raised on the UI thread right after
+// the drop has finished.
 #pragma once
 
 #include <QObject>
@@ -20,13 +21,10 @@ class DropTarget : public QObject {
 
   void register_on(QWidget* window);
 
-  Event<const std::string&> files_dropped;
+  Event<const std::vector<std::string>&> files_dropped;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-// The text form of dropped paths.
-std::string dropped_files_text(const std::vector<std::string>& paths);
 
 }  // namespace tavu::ui

@@ -135,9 +135,30 @@ struct CompletionGuard {
 
 }  // namespace
 
+// The object while it lives. Its destruction clears the pointer under the lock on the UI thread,
+// and a post queues under the same lock, so the object cannot go while a post reaches it.
+struct ContextGuard::Hold {
+  std::mutex mutex;
+  const QObject* object = nullptr;
+};
+
+ContextGuard::ContextGuard(const QObject* context) : hold_(std::make_shared<Hold>()) {
+  if (context == nullptr) return;
+  hold_->object = context;
+  QObject::connect(context, &QObject::destroyed, [hold = hold_] {
+    std::lock_guard lock(hold->mutex);
+    hold->object = nullptr;
+  });
+}
+
 void post_to_ui_thread(const QObject* context, std::function<void()> work) {
   if (context == nullptr || live_application() == nullptr) return;
   queue(context, std::move(work));
+}
+
+void post_to_ui_thread(const ContextGuard& context, std::function<void()> work) {
+  std::lock_guard lock(context.hold_->mutex);
+  post_to_ui_thread(context.hold_->object, std::move(work));
 }
 
 bool run_on_ui_thread(const QObject* context, std::function<void()> work) {

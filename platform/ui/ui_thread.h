@@ -7,14 +7,31 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QObject;
 
 namespace tavu::ui {
 
+// A worker thread's hold on the object its work writes to. A raw pointer handed to a thread
+// stays valid only as long as the thread is stopped before the object goes; through a guard, a
+// hand-off made after the object has gone is dropped, whatever the order of the two. Made on the
+// UI thread while the object lives; copies share the one hold.
+class ContextGuard {
+ public:
+  explicit ContextGuard(const QObject* context);
+
+ private:
+  struct Hold;
+  friend void post_to_ui_thread(const ContextGuard& context, std::function<void()> work);
+  std::shared_ptr<Hold> hold_;
+};
+
 // Queues `work` for the UI thread and returns at once. Work queued by one thread runs in the order
 // it was queued.
 void post_to_ui_thread(const QObject* context, std::function<void()> work);
+// The same through a guard: nothing is queued once the object has gone.
+void post_to_ui_thread(const ContextGuard& context, std::function<void()> work);
 
 // Runs `work` on the UI thread and returns when it has run: directly when called there, otherwise
 // by queueing it and waiting. Returns false, without running it, when there is no application, the

@@ -16,15 +16,16 @@ bool is_supported_song_path(const std::string& path) {
          text_lower_ascii(text_right_part(path, 5)) == ".flac" || last4 == ".ogg";
 }
 
-void add_dropped_files(const std::string& text) {
-  const std::vector<std::string> paths = text_split(text, "\r\n");
+void add_dropped_files(const std::vector<std::string>& paths) {
   // The scan numbers its rows as it goes: nothing may be added before it has ended.
   if (g_scan_thread.joinable()) {
     ui::message_box("请先等待列表加载完毕", "提示");
     return;
   }
   for (const std::string& path : paths) {
-    if (!is_supported_song_path(path)) {
+    // A path not absolute would be read against the working directory, another file than the
+    // one dropped.
+    if (!path.starts_with('/') || !is_supported_song_path(path)) {
       ui::message_box("不支持的音乐文件格式：\r\n" + path, "提示");
       continue;
     }
@@ -32,7 +33,7 @@ void add_dropped_files(const std::string& text) {
     if (m == nullptr) return;
     random_seed();
     const int row = m->超级列表框EX1->append_row();
-    fill_playlist_row(row, path, read_song_info(path));
+    fill_playlist_row(row, path, row_texts_of(read_song_info(path)));
     m->超级列表框EX1->redraw();
   }
 }

@@ -20,8 +20,18 @@ namespace {
 
 constexpr std::array<const char*, 5> kSongPatterns = {"*.APE", "*.MP3", "*.WMA", "*.FLAC", "*.OGG"};
 
+ScanReader& scan_reader() {
+  static ScanReader reader;
+  return reader;
+}
+
+SongInfo read_song(const std::string& path) {
+  if (const ScanReader& reader = scan_reader()) return reader(path);
+  return read_song_info(path);
+}
+
 // Lists the songs; false when a stop request ended it early.
-bool list_songs(std::stop_token stop, const ui::FormWindow* window) {
+bool list_songs(std::stop_token stop, const ui::ContextGuard& window) {
   const std::string folder = music_folder();
   int count = 0;
   for (const char* pattern : kSongPatterns) {
@@ -29,12 +39,12 @@ bool list_songs(std::stop_token stop, const ui::FormWindow* window) {
       if (stop.stop_requested()) return false;
       ++count;
       std::string path = folder + "/" + name;
-      SongInfo info = read_song_info(path);
+      RowTexts texts = row_texts_of(read_song(path));
       hand_off_to_main_window(
-          window, stop, [count, path = std::move(path), info = std::move(info)](MainWindow& m) {
+          window, stop, [count, path = std::move(path), texts = std::move(texts)](MainWindow& m) {
             // Rows removed meanwhile move the new one up: it goes where the append puts it.
             const int row = m.超级列表框EX1->append_row();
-            fill_playlist_row(row, path, info);
+            fill_playlist_row(row, path, texts);
             m.标签EX3->set_caption("正在载入音乐：" + value_to_text(count));
             if (count == 1) {
               m.标签EX5->set_caption("当前播放：" + path);
@@ -50,7 +60,7 @@ bool list_songs(std::stop_token stop, const ui::FormWindow* window) {
 
 }  // namespace
 
-void scan_thread_entry(std::stop_token stop, const ui::FormWindow* window) {
+void scan_thread_entry(std::stop_token stop, ui::ContextGuard window) {
   name_this_thread("tavu-scan");
   hand_off_to_main_window(window, stop, [](MainWindow& m) {
     m.标签EX3->set_shown(true);
@@ -63,6 +73,10 @@ void scan_thread_entry(std::stop_token stop, const ui::FormWindow* window) {
     // The scan is over: this joins a thread that has nothing left to do.
     g_scan_thread = std::jthread();
   });
+}
+
+void set_scan_reader(ScanReader reader) {
+  scan_reader() = std::move(reader);
 }
 
 }  // namespace tavu

@@ -25,7 +25,7 @@ bool wait_for_next_hint(std::stop_token stop) {
 
 }  // namespace
 
-void hint_thread_entry(std::stop_token stop, const ui::FormWindow* window) {
+void hint_thread_entry(std::stop_token stop, ui::ContextGuard window) {
   name_this_thread("tavu-hint");
   while (wait_for_next_hint(stop)) {
     hand_off_to_main_window(window, stop, [](MainWindow& m) {

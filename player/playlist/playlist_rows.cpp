@@ -12,16 +12,21 @@ constexpr int kPlayColumn = 7;
 constexpr int kRemoveColumn = 8;
 }  // namespace
 
-void fill_playlist_row(int row, const std::string& path, const SongInfo& info) {
+RowTexts row_texts_of(SongInfo info) {
+  return {std::move(info.title), std::move(info.artist), std::move(info.album),
+          std::move(info.duration)};
+}
+
+void fill_playlist_row(int row, const std::string& path, const RowTexts& texts) {
   MainWindow* m = main_window();
   if (m == nullptr) return;
   ui::SuperlistboxEx& list = *m->超级列表框EX1;
   list.set_cell_picture(row, 1, g_row_icons[random_between(1, 3) - 1]);
   list.set_cell_text(row, 2, path);
-  list.set_cell_text(row, 3, info.title);
-  list.set_cell_text(row, 4, info.artist);
-  list.set_cell_text(row, 5, info.album);
-  list.set_cell_text(row, 6, info.duration);
+  list.set_cell_text(row, 3, texts.title);
+  list.set_cell_text(row, 4, texts.artist);
+  list.set_cell_text(row, 5, texts.album);
+  list.set_cell_text(row, 6, texts.duration);
   list.set_cell_picture(row, kPlayColumn, g_row_icons[3]);
   list.set_cell_picture(row, kRemoveColumn, g_row_icons[4]);
 }

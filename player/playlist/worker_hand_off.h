@@ -1,6 +1,7 @@
 // How the scan and hint threads write to the main window: never themselves, always by handing
 // the write to the UI thread, which drops it when the window is gone or the thread has been told
-// to stop (so nothing queued by a stopped thread runs during the shut-down).
+// to stop (so nothing queued by a stopped thread runs during the shut-down). The window is held
+// through a guard: a thread that outlives it queues nothing.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,7 @@
 
 namespace tavu {
 
-inline void hand_off_to_main_window(const ui::FormWindow* window, std::stop_token stop,
+inline void hand_off_to_main_window(const ui::ContextGuard& window, std::stop_token stop,
                                     std::function<void(MainWindow&)> write) {
   ui::post_to_ui_thread(window, [stop = std::move(stop), write = std::move(write)] {
     MainWindow* m = main_window();

@@ -2,6 +2,7 @@
 // written to the configuration file at once. Once the main window has closed, changes only go to
 // the file.
 #include "platform/ini/private_profile.h"
+#include "platform/runtime/small_file.h"
 #include "platform/runtime/text.h"
 #include "player/settings/configuration.h"
 #include "player/state.h"
@@ -18,8 +19,28 @@ std::string file_name_part(const std::string& path) {
   return slash < 0 ? path : path.substr(static_cast<std::size_t>(slash));
 }
 
-void write_setting(const char* key, const std::string& value) {
-  ini_put(config_file(), "设置", key, value);
+void write_setting(const char* key, const std::string& value, DiskFlush flush = DiskFlush::now) {
+  ini_put(config_file(), "设置", key, value, flush);
+}
+
+// A drag of the transparency slider writes the file at every move. Each write replaces it whole,
+// so a kill never tears it, but only the drag's end waits for the disk: one flush for the drag,
+// not one per pixel.
+struct TransparencyDrag {
+  bool dragging = false;
+  bool flush_owed = false;
+};
+
+TransparencyDrag& transparency_drag() {
+  static TransparencyDrag drag;
+  return drag;
+}
+
+void end_transparency_drag() {
+  TransparencyDrag& drag = transparency_drag();
+  drag.dragging = false;
+  if (drag.flush_owed) small_file_sync(config_file());
+  drag.flush_owed = false;
 }
 
 // A play-order box has just been clicked: its tick goes to the file and to `flag`.
@@ -64,7 +85,10 @@ void transparency_slider_changed() {
   s->滑块条EX1->set_second_position(position);
   g_transparency = position;
   apply_transparency(g_transparency);
-  write_setting("透明度", value_to_text(position));
+  TransparencyDrag& drag = transparency_drag();
+  write_setting("透明度", value_to_text(position),
+                drag.dragging ? DiskFlush::later : DiskFlush::now);
+  drag.flush_owed = drag.flush_owed || drag.dragging;
 }
 
 void choose_background_picture() {
@@ -97,6 +121,10 @@ void bind_settings_window_handlers(SettingsWindow& s) {
   s.选择框EX1->clicked.bind(repeat_box_changed);
   s.选择框EX2->clicked.bind(shuffle_box_changed);
   s.滑块条EX1->position_changed.bind(transparency_slider_changed);
+  s.滑块条EX1->left_button_pressed.bind([](int, int) { transparency_drag().dragging = true; });
+  s.滑块条EX1->left_button_released.bind([](int, int) { end_transparency_drag(); });
+  // A window closed amid a drag never sees the release.
+  s.window->window_destroying.bind(end_transparency_drag);
   s.按钮EX1->clicked.bind(choose_background_picture);
   s.按钮EX2->clicked.bind(clear_background_picture);
 }

@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/temp_file.h"
 
@@ -198,6 +200,44 @@ TEST(IniFiles, AWriterKilledAtAnyMomentLeavesAWholeFile) {
       ASSERT_TRUE(is_old_or_written(value, olds[k])) << "trial " << trial << ": " << keys[k];
     }
   }
+}
+
+TEST(IniFiles, APutRemovesTheTemporariesThatKilledWritersLeft) {
+  test::TempDir dir;
+  const std::string path = dir.write("config.ini", bytes_of("[设置]\n透明度=200\n"));
+  const std::vector<std::string> stale = {".config.ini.Ab3xY9", ".config.ini.000000"};
+  // Not of this file's temporary pattern, or no regular file: never touched.
+  const std::vector<std::string> others = {".config.ini.Ab3xY",  ".config.ini.Ab3xY90",
+                                           ".config.ini.Ab-xY9", "config.ini.Ab3xY9",
+                                           ".other.ini.Ab3xY9",  ".config.ini.Ab3xY9.part"};
+  for (const std::string& name : stale) dir.write(name, bytes_of("[设置]\n透明度=1"));
+  for (const std::string& name : others) dir.write(name, bytes_of("x"));
+  fs::create_directory(dir.path() / ".config.ini.Folder");
+
+  ASSERT_TRUE(ini_put(path, "设置", "透明度", "150"));
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir.path() / ".config.ini.Folder"));
+  EXPECT_EQ(contents(path), "[设置]\n透明度=150\n");
+}
+
+std::atomic<int> disk_flushes{0};
+
+TEST(IniPut, ALaterFlushLeavesTheDiskToTheSync) {
+  test::TempDir dir;
+  const std::string path = (dir.path() / "config.ini").string();
+  set_disk_flush_observer([] { ++disk_flushes; });
+  ASSERT_TRUE(ini_put(path, "设置", "透明度", "1"));
+  EXPECT_EQ(disk_flushes.exchange(0), 2) << "the file and its folder";
+  for (int value = 2; value <= 5; ++value) {
+    ASSERT_TRUE(ini_put(path, "设置", "透明度", std::to_string(value), DiskFlush::later));
+    EXPECT_EQ(ini_get(path, "设置", "透明度", ""), std::to_string(value));
+  }
+  EXPECT_EQ(disk_flushes.exchange(0), 0);
+  EXPECT_TRUE(small_file_sync(path));
+  EXPECT_EQ(disk_flushes.exchange(0), 2);
+  set_disk_flush_observer(nullptr);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "no temporary file";
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
 TEST_F(Playback, ASongTheLibraryCannotOpen) {
   MainWindow& m = start_with_songs();
   std::ofstream(music_folder() / "broken.mp3") << "no audio in here";
-  m.拖放对象1->files_dropped.raise((music_folder() / "broken.mp3").string());
+  m.拖放对象1->files_dropped.raise({(music_folder() / "broken.mp3").string()});
   m.超级列表框EX1->item_double_clicked.raise(4, 2);
   EXPECT_EQ(g_stream, 0u);
   EXPECT_EQ(g_play_state, "停止");

@@ -33,7 +33,7 @@ TEST_F(Playlist, ScanListsTheFiveKindsInPatternOrderAndMakesTheFirstCurrent) {
 
   MainWindow& m = start();
   // Drops wait for the scan: none of these is added.
-  m.拖放对象1->files_dropped.raise((music / "d.Mp3").string());
+  m.拖放对象1->files_dropped.raise({(music / "d.Mp3").string()});
   wait_for_scan();
   EXPECT_EQ(messages_,
             (std::vector<std::pair<std::string, std::string>>{{"请先等待列表加载完毕", "提示"}}));
@@ -94,10 +94,10 @@ TEST_F(Playlist, DropsAddSupportedFilesAndBoxEachOtherPath) {
   MainWindow& m = start();
   wait_for_scan();
   const std::string dir = songs.string() + "/";
-  m.拖放对象1->files_dropped.raise(dir + "one.MP3\r\n" + dir + "cover.mp4\r\n" + dir +
-                                   "two.Ape\r\n" + dir + "album\r\n" + dir + "three.FLAC\r\n" +
-                                   dir + "four.ogg\r\n" + dir + "trailing.mp3 \r\n");
-  m.拖放对象1->files_dropped.raise(dir + "five.wma");  // one path alone
+  m.拖放对象1->files_dropped.raise({dir + "one.MP3", dir + "cover.mp4", dir + "two.Ape",
+                                    dir + "album", dir + "three.FLAC", dir + "four.ogg",
+                                    dir + "trailing.mp3 "});
+  m.拖放对象1->files_dropped.raise({dir + "five.wma"});  // one path alone
 
   EXPECT_EQ(messages_, (std::vector<std::pair<std::string, std::string>>{
                            {"不支持的音乐文件格式：\r\n" + dir + "cover.mp4", "提示"},

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "platform/ini/private_profile.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/small_file.h"
 #include "platform/ui/file_dialog.h"
 #include "player/art/artwork.h"
 #include "player/state.h"
@@ -284,6 +287,48 @@ TEST_F(Settings, SettingsWindowOutlivingTheMainWindowOnlyWritesTheFile) {
   s.选择框EX2->set_check_state(true);
   s.选择框EX2->clicked.raise();
   EXPECT_EQ(setting("随机播放"), "真");
+}
+
+std::atomic<int> disk_flushes{0};
+
+// Sends a mouse event of the left button to `slider` at x.
+void send_mouse(ui::SliderbarEx* slider, QEvent::Type type, int x) {
+  const QPointF at(x, 8);
+  QMouseEvent event(type, at, slider->mapToGlobal(at),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+  QCoreApplication::sendEvent(slider, &event);
+}
+
+TEST_F(Settings, ATransparencyDragWritesEveryMoveAndFlushesTheDiskOnce) {
+  start();
+  SettingsWindow& s = open_settings();
+  set_disk_flush_observer([] { ++disk_flushes; });
+  disk_flushes = 0;
+  send_mouse(s.滑块条EX1, QEvent::MouseButtonPress, 0);
+  int moves_written = 0;
+  for (int x = 1; x <= 160; ++x) {
+    send_mouse(s.滑块条EX1, QEvent::MouseMove, x);
+    const std::string shown = std::to_string(s.滑块条EX1->position());
+    moves_written += setting("透明度") == shown;
+    EXPECT_EQ(g_transparency, s.滑块条EX1->position());
+  }
+  EXPECT_EQ(moves_written, 160) << "each move's value is in the file after it";
+  EXPECT_EQ(s.滑块条EX1->position(), 255);
+  send_mouse(s.滑块条EX1, QEvent::MouseButtonRelease, 160);
+  EXPECT_LE(disk_flushes.load(), 4) << "a handful for the whole drag";
+  EXPECT_GE(disk_flushes.load(), 2) << "the file and its folder once the drag ends";
+
+  // A window closed amid a drag flushes too.
+  disk_flushes = 0;
+  send_mouse(s.滑块条EX1, QEvent::MouseButtonPress, 80);
+  send_mouse(s.滑块条EX1, QEvent::MouseMove, 40);
+  const int after_moves = disk_flushes.load();
+  test::close_now(s.window);
+  EXPECT_EQ(after_moves, 0);
+  EXPECT_EQ(disk_flushes.load(), 2);
+  EXPECT_EQ(setting("透明度"), std::to_string(g_transparency));
+  set_disk_flush_observer(nullptr);
 }
 
 }  // namespace

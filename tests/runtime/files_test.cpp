@@ -77,5 +77,18 @@ TEST(Files, FolderFileNamesMatchIgnoringCaseInNameOrder) {
   EXPECT_TRUE(folder_file_names(folder + "/b.mp3", "*").empty());  // a file is no folder
 }
 
+TEST(FileSave, ANameNearTheFileNameLimitIsSavedAndCleanedUpOnFailure) {
+  test::TempDir dir;
+  const std::string name = std::string(246, 'n') + ".lrc";  // 250 bytes, the limit being 255
+  const std::string path = (dir.path() / name).string();
+  ASSERT_TRUE(file_save(path, to_bytes("[00:01]line")));
+  EXPECT_EQ(as_text_view(file_load(path)), "[00:01]line");
+  EXPECT_EQ(entries_in(dir.path()), 1u) << "no temporary file stays behind";
+
+  std::filesystem::create_directory(dir.path() / (std::string(246, 'f') + ".lrc"));
+  EXPECT_FALSE(file_save((dir.path() / (std::string(246, 'f') + ".lrc")).string(), to_bytes("x")));
+  EXPECT_EQ(entries_in(dir.path()), 2u) << "no temporary file stays behind";
+}
+
 }  // namespace
 }  // namespace tavu

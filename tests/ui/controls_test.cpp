@@ -3,9 +3,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDropEvent>
 #include <QElapsedTimer>
-#include <QMimeData>
 #include <QTest>
 #include <QUrl>
 #include <functional>
@@ -33,6 +31,7 @@
 namespace tavu::ui {
 namespace {
 
+using test::drop_files;
 using test::make_host;
 
 // Milliseconds from now until `timer` ticks, or nothing when it does not tick within `limit_ms`.
@@ -315,33 +314,24 @@ TEST(ButtonEx, ClickedOnPressAndReleaseOnIt) {
   EXPECT_EQ(clicks, 1);
 }
 
-// Drops `paths` on `window` as a file manager would.
-bool drop_files(QWidget* window, const QList<QUrl>& urls) {
-  QMimeData data;
-  data.setUrls(urls);
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(window, &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(window, &drop);
-  QCoreApplication::processEvents();
-  return drop.isAccepted();
-}
-
-TEST(DropTarget, DeliversOnePathAloneAndSeveralEachWithALineBreak) {
+TEST(DropTarget, DeliversThePathsWholeInTheirOrder) {
   auto host = make_host(100, 100);
   DropTarget target(nullptr, "拖放对象1");
   target.register_on(host.get());
-  std::vector<std::string> texts;
-  target.files_dropped.bind([&](const std::string& text) { texts.push_back(text); });
+  using Paths = std::vector<std::string>;
+  std::vector<Paths> drops;
+  target.files_dropped.bind([&](const Paths& paths) { drops.push_back(paths); });
 
   ASSERT_TRUE(drop_files(host.get(), {QUrl::fromLocalFile("/music/一.mp3")}));
   ASSERT_TRUE(drop_files(
       host.get(), {QUrl::fromLocalFile("/music/a.mp3"), QUrl::fromLocalFile("/music/b c.flac")}));
-  EXPECT_EQ(texts,
-            (std::vector<std::string>{"/music/一.mp3", "/music/a.mp3\r\n/music/b c.flac\r\n"}));
+  // A line break is a byte like any other in a file name.
+  ASSERT_TRUE(drop_files(host.get(), {QUrl::fromLocalFile("/music/a\r\nb.mp3")}));
+  EXPECT_EQ(drops,
+            (std::vector<Paths>{
+                {"/music/一.mp3"}, {"/music/a.mp3", "/music/b c.flac"}, {"/music/a\r\nb.mp3"}}));
   EXPECT_FALSE(drop_files(host.get(), {QUrl("https://example.org/a.mp3")}));
-  EXPECT_EQ(texts.size(), 2u);
+  EXPECT_EQ(drops.size(), 3u);
 }
 
 TEST(Dialogs, AnswerersStandInForThePerson) {

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPalette>
 
 namespace tavu::test {
@@ -24,6 +26,18 @@ QImage grab_image(QWidget* window) {
 void close_now(QWidget* window) {
   window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool drop_files(QWidget* window, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(window, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(window, &drop);
+  QCoreApplication::processEvents();
+  return drop.isAccepted();
 }
 
 ByteSet picture_bytes(int width, int height, QColor colour, const char* format) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 
@@ -18,6 +20,10 @@ QImage grab_image(QWidget* window);
 
 // Closes a top-level window and lets Qt delete it at once.
 void close_now(QWidget* window);
+
+// Drops `urls` on `window` as a file manager would and lets the drop's delivery run; whether the
+// drop was accepted.
+bool drop_files(QWidget* window, const QList<QUrl>& urls);
 
 // A small picture of one colour in a file format Qt writes ("PNG", "ICO", ...).
 ByteSet picture_bytes(int width, int height, QColor colour, const char* format = "PNG");

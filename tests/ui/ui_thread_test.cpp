@@ -95,5 +95,34 @@ TEST(UiThreadHandOff, OnceTheLoopHasEndedWorkersDoNotWait) {
   EXPECT_EQ(target.writes, 0);
 }
 
+TEST(UiThreadHandOff, AGuardedTargetDestroyedWhileAWorkerPostsGetsNothing) {
+  int argc = 0;
+  QCoreApplication app(argc, nullptr);
+  auto target = std::make_unique<Target>();
+  const ContextGuard guard(target.get());
+  std::atomic<int> posts{0};
+  std::atomic<bool> stop{false};
+  // A worker that keeps handing off while, and after, the target goes.
+  std::thread worker([&] {
+    while (!stop) {
+      post_to_ui_thread(guard, [&] { ++posts; });
+      std::this_thread::yield();
+    }
+  });
+  while (posts == 0) QCoreApplication::processEvents();
+  target.reset();
+  const int before = posts;
+  std::this_thread::sleep_for(20ms);  // more posts through the guard, none of them queued
+  stop = true;
+  worker.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(posts, before);
+
+  // A guard made without a target never queues.
+  post_to_ui_thread(ContextGuard(nullptr), [&] { ++posts; });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(posts, before);
+}
+
 }  // namespace
 }  // namespace tavu::ui
