@@ -22,7 +22,7 @@ struct HttpGetLimits {
 // about every 20 ms while the request waits, whose true abandons it at once.
 struct HttpGetBounds {
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-  std::function<bool()> abandoned;  // none: never abandoned
+  std::function<bool()> abandoned = {};  // none: never abandoned
 };
 
 enum class HttpGetOutcome {
