@@ -58,8 +58,9 @@ bool LengthCount::open() {
 }
 
 bool LengthCount::count(int packets, std::optional<CountBudget> budget) {
-  if (cut_short_ && !finished_ && !open()) {
-    known_ = false;
+  if (cut_short_ && !open()) {
+    cut_short_ = false;
+    known_ = false;  // what was counted is lost
     finished_ = true;
   }
   if (finished_) return true;
