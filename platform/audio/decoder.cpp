@@ -21,9 +21,11 @@ constexpr int kSettleFractionOfSecond = 4;
 constexpr int kMaxRate = 768000;
 constexpr int kMaxChannels = 64;
 // What the count at open may take: 1000 packets, a millisecond or so, 26 s of MP3; as many bytes
-// as that at the highest MP3 bit rate; and a time that only slow storage reaches.
+// as that at the highest MP3 bit rate, and for one packet far more than any MP3 frame; and a time
+// that only slow storage reaches.
 constexpr int kPacketsCountedAtOpen = 1000;
 constexpr std::int64_t kBytesCountedAtOpen = 1 << 20;
+constexpr std::int64_t kBytesPerPacketCountedAtOpen = 64 << 10;
 constexpr std::chrono::milliseconds kTimeCountingAtOpen{20};
 // An MP3 decoder's output for a granule also depends on the two granules before it (the overlap
 // of its transform and the memory of its synthesis filter): the MPEG frames from this many sample
@@ -164,7 +166,8 @@ void Decoder::find_length() {
                             : 0;
   fallback_frames_ = settled(fits(estimated) ? estimated : 0);
   length_frames_ = fallback_frames_;
-  CountBudget budget{kBytesCountedAtOpen, read_clock_now() + kTimeCountingAtOpen};
+  CountBudget budget{kBytesCountedAtOpen, kBytesPerPacketCountedAtOpen,
+                     read_clock_now() + kTimeCountingAtOpen};
   count_ = LengthCount::start(path_, stream.index, rate_, stopped_);
   if (!count_ || take_count(count_->count(kPacketsCountedAtOpen, budget))) return;
   // Until the count is over, what it has counted so far tells better than the bit rate.

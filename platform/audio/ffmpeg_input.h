@@ -11,7 +11,7 @@ namespace tavu::audio {
 
 // What finding the streams may read past a file's header. Their first packets lie just after it:
 // further on, a file holds no sound FFmpeg can find (a region of zeros), and reading it through
-// would take seconds a gigabyte.
+// would take seconds a gigabyte. It is also what FFmpeg probes a file's format in at the most.
 constexpr std::int64_t kOpeningBudgetBytes = 1 << 20;
 
 // The demuxer of the file at `path`, its streams found, reading under `guard`; null when it cannot

@@ -54,6 +54,7 @@ bool LengthCount::open() {
   known_ = true;
   finished_ = false;
   cut_short_ = false;
+  no_packet_ahead_ = false;
   return true;
 }
 
@@ -65,14 +66,17 @@ bool LengthCount::count(int packets, std::optional<CountBudget> budget) {
   }
   if (finished_) return true;
   std::int64_t from = guard_.position();
-  if (budget) guard_.set_budget(2 * budget->bytes, budget->deadline);
+  if (budget) guard_.set_budget(INT64_MAX, budget->deadline);
   for (int i = 0; i < packets && !finished_; ++i) {
     if (budget &&
         (guard_.position() - from >= budget->bytes || read_clock_now() >= budget->deadline)) {
       break;
     }
-    if (guard_.read_frame(*packet_) < 0) {
-      cut_short_ = guard_.cut() == ReadGuard::Cut::kBudget;
+    if (guard_.read_frame(*packet_, budget ? budget->bytes_per_packet : kMaxBytesBetweenPackets) <
+        0) {
+      ReadGuard::Cut cut = guard_.cut();
+      cut_short_ = budget && (cut == ReadGuard::Cut::kBudget || cut == ReadGuard::Cut::kGap);
+      no_packet_ahead_ = cut_short_ && cut == ReadGuard::Cut::kGap;
       finished_ = !cut_short_;
       break;
     }
@@ -120,7 +124,9 @@ std::int64_t LengthCount::estimate() const {
   if (!known_ || (!finished_ && first_byte_ < 0)) return -1;
   std::int64_t read = end_byte_ - first_byte_;
   std::int64_t whole = avio_size(format_->pb) - first_byte_;
-  if (finished_ || first_byte_ < 0 || read <= 0 || whole <= read) return frames();
+  if (finished_ || no_packet_ahead_ || first_byte_ < 0 || read <= 0 || whole <= read) {
+    return frames();
+  }
   std::int64_t estimate = av_rescale(total_, whole, read);
   return to_frames(estimate < 0 ? max_total_ : std::min(estimate, max_total_));
 }

@@ -26,6 +26,7 @@ DroppedSamples dropped_samples(const AVPacket& packet);
 // Bounds on a step of the count beside its packets.
 struct CountBudget {
   std::int64_t bytes;
+  std::int64_t bytes_per_packet;  // that one packet's reading may take
   ReadClock::time_point deadline;
 };
 
@@ -39,13 +40,14 @@ class LengthCount {
   // Counts up to `packets` more packets; true once the count is over: the end is reached, a
   // packet does not know its duration, or none comes within kMaxBytesBetweenPackets (as decoding
   // ends there). With a `budget`, the step also ends once it has read budget.bytes or its deadline
-  // is past. A read that goes on to twice the bytes (a stretch without packets) or past the
-  // deadline is cut short, losing its packet: the next step then counts afresh.
+  // is past; a packet whose reading goes on past budget.bytes_per_packet or the deadline is cut
+  // short and lost: the next step then counts afresh.
   bool count(int packets, std::optional<CountBudget> budget = std::nullopt);
   // The sample frames counted so far; -1 when a packet did not know its duration.
   std::int64_t frames() const;
-  // The whole stream's sample frames, from those counted so far and their share of the file; -1
-  // when nothing is counted yet or a packet did not know its duration.
+  // The whole stream's sample frames, from those counted so far and their share of the file, or
+  // those alone when no packet came after them within budget.bytes_per_packet; -1 when nothing
+  // is counted yet or a packet did not know its duration.
   std::int64_t estimate() const;
 
  private:
@@ -72,7 +74,8 @@ class LengthCount {
   std::int64_t end_byte_ = -1;
   bool known_ = true;
   bool finished_ = false;
-  bool cut_short_ = false;  // a budget cut a packet's reading short: counted afresh
+  bool cut_short_ = false;        // a budget cut a packet's reading short: counted afresh
+  bool no_packet_ahead_ = false;  // what cut it short: a stretch without packets
 };
 
 }  // namespace tavu::audio

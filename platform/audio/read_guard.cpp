@@ -40,11 +40,11 @@ void ReadGuard::set_budget(std::int64_t bytes, std::optional<ReadClock::time_poi
 void ReadGuard::lift_budget() {
   budget_end_ = INT64_MAX;
   deadline_.reset();
+  cut_ = Cut::kNone;
 }
 
-int ReadGuard::read_frame(AVPacket& packet) {
-  gap_end_ = ahead_of(position(), kMaxBytesBetweenPackets);
-  cut_ = Cut::kNone;
+int ReadGuard::read_frame(AVPacket& packet, std::int64_t gap) {
+  gap_end_ = ahead_of(position(), gap);
   int result = av_read_frame(format_, &packet);
   gap_end_ = INT64_MAX;
   return result;

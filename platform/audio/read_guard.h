@@ -44,8 +44,10 @@ class ReadGuard {
   // past: for what an opening may read. Until lifted.
   void set_budget(std::int64_t bytes, std::optional<ReadClock::time_point> deadline = {});
   void lift_budget();
-  // av_read_frame, which fails when it would read kMaxBytesBetweenPackets without a packet.
-  int read_frame(AVPacket& packet);
+  // av_read_frame, which fails when it would read `gap` bytes without a packet.
+  int read_frame(AVPacket& packet, std::int64_t gap = kMaxBytesBetweenPackets);
+  // What cut a read short since the budget was last set or lifted: a demuxer whose read failed
+  // gives nothing more, and may first give what it still held.
   Cut cut() const { return cut_; }
   // How far the demuxer has read the file: the end of what its buffer holds.
   std::int64_t position() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/runtime/clock.h"
@@ -73,7 +74,7 @@ TEST_F(ZeroRegion, OpeningAndFreeingReadABoundedPart) {
 }
 
 // The sound before the zeros plays and the song ends there: the length, once counted, is that of
-// the sound alone, and the position reaches it.
+// the sound alone, and the position stands at it.
 TEST_F(ZeroRegion, ASongCutShortByZerosEndsWhereItsSoundEnds) {
   ByteSet sound = mp3_sound();
   std::string alone = dir_.write("alone.mp3", sound);
@@ -90,9 +91,16 @@ TEST_F(ZeroRegion, ASongCutShortByZerosEndsWhereItsSoundEnds) {
     pull(4410);
     position = BASS_ChannelGetPosition(stream);
   }
+  EXPECT_GE(position, BASS_ChannelGetLength(stream) - 1);
+  // The count, on the stream's thread, ends at the zeros as decoding does.
+  double tolerance = 0.05 * test::bytes_per_second(rate, channels);
   std::int64_t length = BASS_ChannelGetLength(stream);
-  EXPECT_NEAR(length, decoded_alone * 2, 0.05 * test::bytes_per_second(rate, channels));
-  EXPECT_GE(position, length - 1);
+  for (int wait = 0; wait < 1000 && std::abs(length - decoded_alone * 2) > tolerance; ++wait) {
+    sleep_for_ms(10);
+    length = BASS_ChannelGetLength(stream);
+  }
+  EXPECT_NEAR(length, decoded_alone * 2, tolerance);
+  EXPECT_GE(BASS_ChannelGetPosition(stream), length - 1);
   EXPECT_EQ(BASS_StreamFree(stream), 1);
   EXPECT_LT(test::bytes_read_by_process() - before, kMostReadInAll);
 }
@@ -105,7 +113,7 @@ TEST_F(ZeroRegion, StoppingTheDecoderCutsShortASeekThroughTheZeros) {
   ASSERT_NE(decoder, nullptr);
   std::int64_t before = test::bytes_read_by_process();
   std::thread seeking([&] {
-    decoder->seek(decoder->length_frames() - 1);
+    decoder->seek(std::int64_t{3600} * decoder->rate());
     test::read_pcm16(*decoder, 4096);
   });
   bool under_way = wait_until_read(before, kMostReadByOpening);
