@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/audio/read_guard.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/files.h"
 #include "tests/audio/audio_session.h"
@@ -16,9 +17,11 @@ namespace {
 
 constexpr std::int64_t kMiB = 1 << 20;
 constexpr std::int64_t kFileBytes = 2048 * kMiB;
-// Opening reads its probes and budgets, a few MiB; a stream given back must not wait for the rest
-// of the file. Bounds far from both.
-constexpr std::int64_t kMostReadByOpening = 32 * kMiB;
+// Opening reads a MiB at the most: a file that begins with a MiB of zeros is not even probed
+// (FFmpeg's probing of that MiB and its search for streams past it cost tens of milliseconds), and
+// the count at open gives up after 64 KiB without a packet.
+constexpr std::int64_t kMostReadByOpening = 3 * kMiB / 2;
+// A stream's thread goes on reading, but one given back must not wait for the rest of the file.
 constexpr std::int64_t kMostReadInAll = 256 * kMiB;
 
 class ZeroRegion : public test::AudioSession {
@@ -61,9 +64,15 @@ TEST_F(ZeroRegion, OpeningAndFreeingReadABoundedPart) {
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);
     std::string path = dir_.write_sparse(shape.name, shape.head, kFileBytes);
+    // The decoder alone, without a stream's thread reading on meanwhile, and on a clock that
+    // stands still: bytes bound the opening, not the machine's speed.
+    audio::set_read_clock([] { return audio::ReadClock::time_point{}; });
     std::int64_t before = test::bytes_read_by_process();
-    StreamHandle stream = BASS_StreamCreateFile(0, path, 0, 0, 0);
+    EXPECT_EQ(audio::Decoder::open(path) != nullptr, shape.opens);
     EXPECT_LT(test::bytes_read_by_process() - before, kMostReadByOpening);
+    audio::set_read_clock({});
+    before = test::bytes_read_by_process();
+    StreamHandle stream = BASS_StreamCreateFile(0, path, 0, 0, 0);
     EXPECT_EQ(stream != 0, shape.opens);
     if (stream != 0) {
       EXPECT_EQ(BASS_ChannelStop(stream), 1);
@@ -116,7 +125,8 @@ TEST_F(ZeroRegion, StoppingTheDecoderCutsShortASeekThroughTheZeros) {
     decoder->seek(std::int64_t{3600} * decoder->rate());
     test::read_pcm16(*decoder, 4096);
   });
-  bool under_way = wait_until_read(before, kMostReadByOpening);
+  constexpr std::int64_t kWellIntoTheZeros = 32 * kMiB;
+  bool under_way = wait_until_read(before, kWellIntoTheZeros);
   decoder->stop();
   seeking.join();
   EXPECT_TRUE(under_way);
