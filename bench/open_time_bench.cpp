@@ -8,11 +8,16 @@
 // skipped when it is not installed) and kept in the work folder, so a later run starts at once;
 // the first run takes a few minutes to make them. Files are read from the page cache.
 //
-// Goal: a median open time within 5 ms whatever the length.
+// Then the same for files of 2 GiB holding a long region of zeros (sparse, so they cost no disk):
+// 100 KB of MP3 and then zeros, as a download that has not arrived leaves it, and files of zeros
+// alone; most of them do not open, but opening must return as soon as for a normal file.
+//
+// Goal: a median open time within 5 ms whatever the length, and whatever the file holds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,19 +83,65 @@ double milliseconds_since(Clock::time_point start) {
 struct OpenFigures {
   double median_ms = -1;
   double worst_ms = -1;
+  bool opened = false;
 };
 
 OpenFigures open_times(const std::string& path) {
   std::vector<double> times;
+  bool opened = false;
   for (int round = 0; round < kRounds; ++round) {
     auto start = Clock::now();
     StreamHandle stream = tavu::BASS_StreamCreateFile(0, path, 0, 0, 0);
     times.push_back(milliseconds_since(start));
-    if (stream == 0) return {};
+    opened = stream != 0;
     tavu::BASS_StreamFree(stream);
   }
   std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.back()};
+  return {times[times.size() / 2], times.back(), opened};
+}
+
+void print_figures(const OpenFigures& figures) {
+  std::printf("  %6.2f (%6.2f)", figures.median_ms, figures.worst_ms);
+}
+
+// The files of 2 GiB with a region of zeros, made in `folder` when missing, beside a normal file.
+void print_zero_regions(const std::filesystem::path& folder, const std::string& normal) {
+  constexpr std::int64_t kFileBytes = std::int64_t{2048} << 20;
+  std::string sound = (folder / "100kb.mp3").string();
+  if (!std::filesystem::exists(sound) &&
+      !tavu::test::make_tone(sound, 6.5, 44100, 2, "-c:a libmp3lame -b:a 128k -write_xing 0")) {
+    std::printf("  no encoder\n");
+    return;
+  }
+  struct Shape {
+    const char* name;
+    const char* file;
+    bool sound_first;
+  };
+  const Shape shapes[] = {
+      {"100 KB of MP3, then zeros", "then-zeros.mp3", true},
+      {"zeros, .mp3", "zeros.mp3", false},
+      {"zeros, .flac", "zeros.flac", false},
+  };
+  std::printf("  %-28s", "normal: 1 min MP3, counted");
+  print_figures(open_times(normal));
+  std::printf("\n");
+  for (const Shape& shape : shapes) {
+    std::string path = (folder / shape.file).string();
+    if (!std::filesystem::exists(path)) {
+      if (shape.sound_first) {
+        std::filesystem::copy_file(sound, path);
+      } else {
+        std::ofstream{path};
+      }
+      std::filesystem::resize_file(path, kFileBytes);
+    }
+    OpenFigures figures = open_times(path);
+    std::printf("  %-28s", shape.name);
+    print_figures(figures);
+    std::printf("  %s\n", figures.opened ? "opens" : "does not open");
+    std::fflush(stdout);
+  }
 }
 
 // For a file whose length is counted on the stream's thread: the length given at open less the
@@ -132,15 +183,19 @@ int main(int argc, char** argv) {
     for (int minutes : kMinutes) {
       std::string path = file_of(folder, kind, minutes);
       OpenFigures figures = path.empty() ? OpenFigures{} : open_times(path);
-      if (figures.median_ms < 0) {
+      if (!figures.opened) {
         std::printf("  %14s", path.empty() ? "no encoder" : "does not open");
       } else {
-        std::printf("  %6.2f (%6.2f)", figures.median_ms, figures.worst_ms);
+        print_figures(figures);
       }
       std::fflush(stdout);
     }
     std::printf("\n");
   }
+
+  std::printf("\nFiles of 2 GiB with a region of zeros, median (worst) of %d opens, ms:\n",
+              kRounds);
+  print_zero_regions(folder, file_of(folder, kKinds[1], 1));
 
   std::printf("\nLengths counted on the stream's thread:\n");
   for (const Kind& kind : kKinds) {

@@ -1,6 +1,7 @@
 #include "platform/audio/decoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/audio/ffmpeg_input.h"
@@ -19,8 +20,13 @@ constexpr int kMaxFailuresInARow = 1000;
 constexpr int kSettleFractionOfSecond = 4;
 constexpr int kMaxRate = 768000;
 constexpr int kMaxChannels = 64;
-// Packets a short file has counted at open: a millisecond or so, 26 s of MP3.
+// What the count at open may take: 1000 packets, a millisecond or so, 26 s of MP3; as many bytes
+// as that at the highest MP3 bit rate, and for one packet far more than any MP3 frame; and a time
+// that only slow storage reaches.
 constexpr int kPacketsCountedAtOpen = 1000;
+constexpr std::int64_t kBytesCountedAtOpen = 1 << 20;
+constexpr std::int64_t kBytesPerPacketCountedAtOpen = 64 << 10;
+constexpr std::chrono::milliseconds kTimeCountingAtOpen{20};
 // An MP3 decoder's output for a granule also depends on the two granules before it (the overlap
 // of its transform and the memory of its synthesis filter): the MPEG frames from this many sample
 // frames ahead of a seek's place on, two MPEG-1 frames or four MPEG-2 ones, must decode whole.
@@ -105,8 +111,11 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& path) {
     return nullptr;
   }
 
-  // The first frame tells the rate and channels the stream decodes to, and where it starts.
-  if (!decoder->decode_frame()) return nullptr;
+  // The first frame tells the rate and channels the stream decodes to, and where it starts. It
+  // lies within the opening's budget.
+  bool decoded = decoder->decode_frame();
+  decoder->guard_.lift_budget();
+  if (!decoded) return nullptr;
   std::int64_t first_pts = decoder->frame_->best_effort_timestamp;
   decoder->origin_ = first_pts == AV_NOPTS_VALUE ? start_of(*decoder->stream_) : first_pts;
   decoder->rate_ = decoder->frame_->sample_rate;
@@ -157,16 +166,21 @@ void Decoder::find_length() {
                             : 0;
   fallback_frames_ = settled(fits(estimated) ? estimated : 0);
   length_frames_ = fallback_frames_;
-  count_ = LengthCount::start(path_, stream.index, rate_);
-  if (count_length(kPacketsCountedAtOpen)) return;
+  CountBudget budget{kBytesCountedAtOpen, kBytesPerPacketCountedAtOpen,
+                     read_clock_now() + kTimeCountingAtOpen};
+  count_ = LengthCount::start(path_, stream.index, rate_, stopped_);
+  if (!count_ || take_count(count_->count(kPacketsCountedAtOpen, budget))) return;
   // Until the count is over, what it has counted so far tells better than the bit rate.
   std::int64_t estimate = count_->estimate();
   if (estimate >= 0) length_frames_ = settled(estimate);
 }
 
 bool Decoder::count_length(int packets) {
-  if (!count_) return true;
-  if (!count_->count(packets)) return false;
+  return !count_ || take_count(count_->count(packets));
+}
+
+bool Decoder::take_count(bool final) {
+  if (!final) return false;
   std::int64_t counted = count_->frames();
   length_frames_ = counted >= 0 ? settled(counted) : fallback_frames_;
   count_.reset();
@@ -184,7 +198,7 @@ bool Decoder::open_source() {
   format_.reset();
   convert_.reset();
   end_of_input_ = false;
-  format_ = open_local_file(path_);
+  format_ = open_local_file(path_, guard_);
   if (!format_) return false;
   AVFormatContext* format = format_.get();
   const AVCodec* codec = nullptr;
@@ -220,7 +234,7 @@ bool Decoder::decode_frame() {
       continue;
     }
     if (end_of_input_) return false;
-    if (av_read_frame(format_.get(), packet_.get()) < 0) {
+    if (guard_.read_frame(*packet_) < 0) {
       end_of_input_ = true;
       avcodec_send_packet(codec_.get(), nullptr);  // drain what the decoder still holds
       continue;
@@ -395,6 +409,7 @@ void Decoder::land_before_target() {
   }
   // A container that cannot seek: start again from the top and decode up to the frame.
   open_source();
+  guard_.lift_budget();
   next_frame_ = 0;
   locate_ = false;
 }

@@ -2,6 +2,7 @@
 // into planar float samples at the stream's own rate and channel count.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,13 +11,14 @@
 #include "platform/audio/ffmpeg_ptr.h"
 #include "platform/audio/length_count.h"
 #include "platform/audio/mp3_reservoir.h"
+#include "platform/audio/read_guard.h"
 
 namespace tavu::audio {
 
 class Decoder {
  public:
   // Nullptr when the file is missing, holds no audio stream, or yields no sound when its first
-  // frame is decoded.
+  // frame is decoded. Opening reads a bounded part of the file, whatever it holds.
   static std::unique_ptr<Decoder> open(const std::string& path);
   ~Decoder();
   Decoder(const Decoder&) = delete;
@@ -39,12 +41,17 @@ class Decoder {
   std::size_t read(float* const* out, std::size_t max_frames);
   // The next read starts at sample frame `frame`.
   void seek(std::int64_t frame);
+  // From any thread: every read of the file fails from now on, so that one under way (a seek or
+  // a count going through a region of zeros) returns soon. The decoder then gives no more.
+  void stop() { stopped_.store(true, std::memory_order_relaxed); }
 
  private:
   Decoder() = default;
   bool open_source();
   void find_lead_in();
   void find_length();
+  // Takes the count's length once it is final; whether it is.
+  bool take_count(bool final);
   // `frames` less what the decoder holds back, within the bounds of a length.
   std::int64_t settled(std::int64_t frames) const;
   bool decode_frame();
@@ -64,6 +71,8 @@ class Decoder {
   }
 
   std::string path_;
+  std::atomic<bool> stopped_{false};
+  ReadGuard guard_{stopped_};  // outlives the demuxer, which calls it
   FfmpegPtr<AVFormatContext> format_;
   FfmpegPtr<AVCodecContext> codec_;
   FfmpegPtr<SwrContext> convert_;

@@ -18,43 +18,73 @@ DroppedSamples dropped_samples(const AVPacket& packet) {
   return {AV_RL32(skip), AV_RL32(skip + 4)};
 }
 
-std::unique_ptr<LengthCount> LengthCount::start(const std::string& path, int stream_index,
-                                                int rate) {
-  std::unique_ptr<LengthCount> count(new LengthCount);
-  count->format_ = open_local_file(path);
-  count->packet_.reset(av_packet_alloc());
-  if (!count->format_ || !count->packet_ || stream_index < 0 ||
-      static_cast<unsigned>(stream_index) >= count->format_->nb_streams) {
-    return nullptr;
-  }
-  AVFormatContext& format = *count->format_;
-  for (unsigned i = 0; i < format.nb_streams; ++i) {
-    format.streams[i]->discard =
-        static_cast<int>(i) == stream_index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-  }
-  count->stream_ = format.streams[stream_index];
+std::unique_ptr<LengthCount> LengthCount::start(const std::string& path, int stream_index, int rate,
+                                                const std::atomic<bool>& stopped) {
+  std::unique_ptr<LengthCount> count(new LengthCount(stopped));
+  count->path_ = path;
+  count->stream_index_ = stream_index;
   count->rate_ = rate;
-  AVRational sample{1, rate};
-  // Rescaling gives INT64_MIN when the result does not fit: then nothing bounds it below that.
-  auto in_time_base = [&](std::int64_t frames) {
-    std::int64_t duration = av_rescale_q(frames, sample, count->stream_->time_base);
-    return duration < 0 ? INT64_MAX : duration;
-  };
-  count->max_total_ = in_time_base(kMaxLengthFrames);
-  count->max_per_byte_ = in_time_base(kMaxFramesPerByte);
+  count->packet_.reset(av_packet_alloc());
+  if (!count->packet_ || stream_index < 0 || !count->open()) return nullptr;
   return count;
 }
 
-bool LengthCount::count(int packets) {
+bool LengthCount::open() {
+  format_ = open_local_file(path_, guard_);
+  guard_.lift_budget();
+  if (!format_ || static_cast<unsigned>(stream_index_) >= format_->nb_streams) return false;
+  AVFormatContext& format = *format_;
+  for (unsigned i = 0; i < format.nb_streams; ++i) {
+    format.streams[i]->discard =
+        static_cast<int>(i) == stream_index_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  }
+  stream_ = format.streams[stream_index_];
+  AVRational sample{1, rate_};
+  // Rescaling gives INT64_MIN when the result does not fit: then nothing bounds it below that.
+  auto in_time_base = [&](std::int64_t frames) {
+    std::int64_t duration = av_rescale_q(frames, sample, stream_->time_base);
+    return duration < 0 ? INT64_MAX : duration;
+  };
+  max_total_ = in_time_base(kMaxLengthFrames);
+  max_per_byte_ = in_time_base(kMaxFramesPerByte);
+  total_ = 0;
+  skip_owed_ = 0;
+  first_byte_ = -1;
+  end_byte_ = -1;
+  known_ = true;
+  finished_ = false;
+  cut_short_ = false;
+  no_packet_ahead_ = false;
+  return true;
+}
+
+bool LengthCount::count(int packets, std::optional<CountBudget> budget) {
+  if (cut_short_ && !open()) {
+    cut_short_ = false;
+    known_ = false;  // what was counted is lost
+    finished_ = true;
+  }
+  if (finished_) return true;
+  std::int64_t from = guard_.position();
+  if (budget) guard_.set_budget(INT64_MAX, budget->deadline);
   for (int i = 0; i < packets && !finished_; ++i) {
-    if (av_read_frame(format_.get(), packet_.get()) < 0) {
-      finished_ = true;
+    if (budget &&
+        (guard_.position() - from >= budget->bytes || read_clock_now() >= budget->deadline)) {
+      break;
+    }
+    if (guard_.read_frame(*packet_, budget ? budget->bytes_per_packet : kMaxBytesBetweenPackets) <
+        0) {
+      ReadGuard::Cut cut = guard_.cut();
+      cut_short_ = budget && (cut == ReadGuard::Cut::kBudget || cut == ReadGuard::Cut::kGap);
+      no_packet_ahead_ = cut_short_ && cut == ReadGuard::Cut::kGap;
+      finished_ = !cut_short_;
       break;
     }
     if (packet_->stream_index == stream_->index) add(*packet_);
     av_packet_unref(packet_.get());
     finished_ = !known_;
   }
+  guard_.lift_budget();
   return finished_;
 }
 
@@ -91,10 +121,12 @@ std::int64_t LengthCount::frames() const {
 }
 
 std::int64_t LengthCount::estimate() const {
-  if (!known_) return -1;
+  if (!known_ || (!finished_ && first_byte_ < 0)) return -1;
   std::int64_t read = end_byte_ - first_byte_;
   std::int64_t whole = avio_size(format_->pb) - first_byte_;
-  if (finished_ || first_byte_ < 0 || read <= 0 || whole <= read) return frames();
+  if (finished_ || no_packet_ahead_ || first_byte_ < 0 || read <= 0 || whole <= read) {
+    return frames();
+  }
   std::int64_t estimate = av_rescale(total_, whole, read);
   return to_frames(estimate < 0 ? max_total_ : std::min(estimate, max_total_));
 }

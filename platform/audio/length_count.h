@@ -4,11 +4,14 @@
 // demuxer of its own, without decoding, a step at a time, so that it can go on beside playback.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio/ffmpeg_ptr.h"
+#include "platform/audio/read_guard.h"
 
 namespace tavu::audio {
 
@@ -20,25 +23,43 @@ struct DroppedSamples {
 };
 DroppedSamples dropped_samples(const AVPacket& packet);
 
+// Bounds on a step of the count beside its packets.
+struct CountBudget {
+  std::int64_t bytes;
+  std::int64_t bytes_per_packet;  // that one packet's reading may take
+  ReadClock::time_point deadline;
+};
+
 class LengthCount {
  public:
   // A count of stream `stream_index` of the file at `path`, which decodes at `rate` Hz; null when
-  // the file cannot be read.
-  static std::unique_ptr<LengthCount> start(const std::string& path, int stream_index, int rate);
+  // the file cannot be read. Its reads fail once `stopped` is set.
+  static std::unique_ptr<LengthCount> start(const std::string& path, int stream_index, int rate,
+                                            const std::atomic<bool>& stopped);
 
-  // Counts up to `packets` more packets; true once the count is over: the end is reached, or a
-  // packet does not know its duration.
-  bool count(int packets);
+  // Counts up to `packets` more packets; true once the count is over: the end is reached, a
+  // packet does not know its duration, or none comes within kMaxBytesBetweenPackets (as decoding
+  // ends there). With a `budget`, the step also ends once it has read budget.bytes or its deadline
+  // is past; a packet whose reading goes on past budget.bytes_per_packet or the deadline is cut
+  // short and lost: the next step then counts afresh.
+  bool count(int packets, std::optional<CountBudget> budget = std::nullopt);
   // The sample frames counted so far; -1 when a packet did not know its duration.
   std::int64_t frames() const;
-  // The whole stream's sample frames, from those counted so far and their share of the file.
+  // The whole stream's sample frames, from those counted so far and their share of the file, or
+  // those alone when no packet came after them within budget.bytes_per_packet; -1 when nothing
+  // is counted yet or a packet did not know its duration.
   std::int64_t estimate() const;
 
  private:
-  LengthCount() = default;
+  explicit LengthCount(const std::atomic<bool>& stopped) : guard_(stopped) {}
+  // Opens the file afresh, the count at its start; false when it cannot be read.
+  bool open();
   void add(const AVPacket& packet);
   std::int64_t to_frames(std::int64_t duration) const;
 
+  std::string path_;
+  int stream_index_ = -1;
+  ReadGuard guard_;  // outlives the demuxer, which calls it
   FfmpegPtr<AVFormatContext> format_;
   FfmpegPtr<AVPacket> packet_;
   const AVStream* stream_ = nullptr;
@@ -53,6 +74,8 @@ class LengthCount {
   std::int64_t end_byte_ = -1;
   bool known_ = true;
   bool finished_ = false;
+  bool cut_short_ = false;        // a budget cut a packet's reading short: counted afresh
+  bool no_packet_ahead_ = false;  // what cut it short: a stretch without packets
 };
 
 }  // namespace tavu::audio

@@ -41,6 +41,7 @@ Stream::~Stream() {
     std::lock_guard lock(mutex_);
     quit_ = true;
   }
+  decoder_->stop();  // a read under way, however far it would go, returns at once
   work_ready_.notify_all();
   data_ready_.notify_all();
   thread_.join();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/audio/read_guard.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/files.h"
 #include "tests/audio/audio_session.h"
@@ -95,6 +96,25 @@ TEST_F(StreamLength, Mp3InfoFramesGiveTheExactLengthAtEveryMpegVersion) {
     EXPECT_EQ(BASS_ChannelGetLength(stream), static_cast<std::int64_t>(decoded.size()) * 2);
     EXPECT_EQ(BASS_StreamFree(stream), 1);
   }
+}
+
+// Counting a length at open stops at its deadline, also for a short file, and the count then goes
+// on to the same length: here on a clock that leaps a minute at every reading.
+TEST_F(StreamLength, TheCountAtOpenEndsAtItsDeadlineAndGoesOnLater) {
+  std::string path = test::make_tone_file(dir_, test::tone_kinds()[2], 10);
+  ASSERT_FALSE(path.empty());
+  auto counted_at_once = audio::Decoder::open(path);
+  ASSERT_NE(counted_at_once, nullptr);
+  ASSERT_TRUE(counted_at_once->length_final());
+  auto now = audio::ReadClock::now();
+  audio::set_read_clock([&] { return now += std::chrono::minutes(1); });
+  auto decoder = audio::Decoder::open(path);
+  audio::set_read_clock({});
+  ASSERT_NE(decoder, nullptr);
+  EXPECT_FALSE(decoder->length_final());
+  for (int step = 0; step < 100 && !decoder->count_length(200); ++step) {
+  }
+  EXPECT_EQ(decoder->length_frames(), counted_at_once->length_frames());
 }
 
 // Played through on the null output pulled by the test, as fast as the decoders go.

@@ -1,0 +1,67 @@
+// Bounds on a demuxer's reading of its file. FFmpeg's demuxers look for their next packet through
+// whatever the file holds, gigabytes of zeros included, within a single call; the guard is their
+// interrupt callback, asked before each read from the file, and makes the reads fail once a bound
+// is passed.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "platform/audio/ffmpeg_ptr.h"
+
+namespace tavu::audio {
+
+using ReadClock = std::chrono::steady_clock;
+// The clock of the guards' deadlines.
+ReadClock::time_point read_clock_now();
+// Replaces the clock of the guards' deadlines (tests drive time by hand); an empty function
+// restores it.
+void set_read_clock(std::function<ReadClock::time_point()> clock);
+
+// No packet of a stream lies this far past the one before: a longer stretch of the file without
+// one (a region of zeros where a download has not arrived) ends the stream.
+constexpr std::int64_t kMaxBytesBetweenPackets = 16 << 20;
+
+class ReadGuard {
+ public:
+  // What cut the last read short.
+  enum class Cut { kNone, kBudget, kGap, kStop };
+
+  // Every read fails once `stopped` is set, from any thread.
+  explicit ReadGuard(const std::atomic<bool>& stopped) : stopped_(stopped) {}
+  ReadGuard(const ReadGuard&) = delete;
+  ReadGuard& operator=(const ReadGuard&) = delete;
+
+  // Becomes the interrupt callback of `format`, allocated and not yet opened; the guard must
+  // outlive it.
+  void attach(AVFormatContext& format);
+  // When the demuxer is gone.
+  void detach() { format_ = nullptr; }
+  // Reads fail once the demuxer has read `bytes` past where it stands, and once `deadline` is
+  // past: for what an opening may read. Until lifted.
+  void set_budget(std::int64_t bytes, std::optional<ReadClock::time_point> deadline = {});
+  void lift_budget();
+  // av_read_frame, which fails when it would read `gap` bytes without a packet.
+  int read_frame(AVPacket& packet, std::int64_t gap = kMaxBytesBetweenPackets);
+  // What cut a read short since the budget was last set or lifted: a demuxer whose read failed
+  // gives nothing more, and may first give what it still held.
+  Cut cut() const { return cut_; }
+  // How far the demuxer has read the file: the end of what its buffer holds.
+  std::int64_t position() const;
+
+ private:
+  static int interrupted(void* guard);
+  Cut check();
+
+  const std::atomic<bool>& stopped_;
+  AVFormatContext* format_ = nullptr;
+  std::int64_t budget_end_ = INT64_MAX;
+  std::optional<ReadClock::time_point> deadline_;
+  std::int64_t gap_end_ = INT64_MAX;
+  Cut cut_ = Cut::kNone;
+};
+
+}  // namespace tavu::audio
