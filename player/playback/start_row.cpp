@@ -21,11 +21,13 @@ void start_current_song() {
   m->时钟1->set_interval_ms(1000);
   m->时钟2->set_interval_ms(100);
   m->标签EX5->set_caption("当前播放：" + g_current_path);
+  // The first song of a run waits here for the audio output (a module to load, a device to
+  // open): the lyric clock starts after it, or every line would show early by that wait.
+  ensure_audio_output();
   g_clock_start = clock_ticks_ms();
   control_playback(3);
   // The stopped stream is never played again: release it with its thread and buffers.
   BASS_StreamFree(g_stream);
-  ensure_audio_output();
   g_stream = BASS_StreamCreateFile(0, g_current_path, 0, 0, 0);
   control_playback(1);
 }
