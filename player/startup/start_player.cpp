@@ -67,6 +67,7 @@ void start_player() {
   m->滑块条EX2->set_second_position(m->滑块条EX2->position());
   m->滑块条EX1->set_second_position(0);
   g_hint_thread = std::jthread(hint_thread_entry, m->window);
+  preload_sound_when_idle(*m);
 }
 
 void bind_start_and_shut_down(MainWindow& m) {
