@@ -13,6 +13,10 @@ namespace tavu {
 void start_current_song() {
   MainWindow* m = main_window();
   if (m == nullptr) return;
+  // The first song of a run waits here for the audio output (the sound module, when still
+  // loading, and the device; or the message that there is no sound): the lyrics' clock and timer
+  // start after it, or every line would show early by that wait.
+  ensure_audio_output();
   g_length_text = m->超级列表框EX1->cell_text(g_current_row, 6);
   m->播放暂停按钮->set_shown_image(pause_icon());
   g_lyric_index = 0;
@@ -21,9 +25,6 @@ void start_current_song() {
   m->时钟1->set_interval_ms(1000);
   m->时钟2->set_interval_ms(100);
   m->标签EX5->set_caption("当前播放：" + g_current_path);
-  // The first song of a run waits here for the audio output (a module to load, a device to
-  // open): the lyric clock starts after it, or every line would show early by that wait.
-  ensure_audio_output();
   g_clock_start = clock_ticks_ms();
   control_playback(3);
   // The stopped stream is never played again: release it with its thread and buffers.
