@@ -19,8 +19,12 @@ What is measured, per run, with times on CLOCK_MONOTONIC:
   every millisecond. For Audacious, which loads its saved playlist, "list full" is when its CPU
   time has stood still for half a second after the map;
 - resident memory (VmRSS) at that moment, and while playing; the CPU seconds spent up to then;
+- sound module loaded (tavu-player): it loads the module that holds FFmpeg, SDL2 and libcurl on
+  a thread of its own ("tavu-preload") once the list is full; until the module is mapped and the
+  thread has ended, with the CPU seconds it took. The idle figures start after it;
 - idle CPU: whole-process CPU seconds (utime + stime of every thread, dead ones included) per
-  minute, over --idle-seconds with the list full and nothing playing; resident memory after it;
+  minute, over --idle-seconds with the list full and nothing playing; resident memory after it
+  (for tavu-player, with the sound module loaded);
 - first sound: from the play command to the first sound at the sound server, read from the null
   sink's monitor with parec (5 ms blocks; a block with a sample above 256 of 32767 is sound): for
   the run's first song, and for a later one (the next row, started after the stop button or

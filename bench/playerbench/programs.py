@@ -4,7 +4,7 @@ import os
 import subprocess
 import time
 
-from playerbench.process import Launched, cpu_seconds, has_open, rss_mb, thread_named
+from playerbench.process import Launched, cpu_seconds, has_open, maps, rss_mb, thread_named
 from playerbench.process import wait_until_cpu_rests
 from playerbench.session import wait_for
 from playerbench.sound import time_to_sound
@@ -70,6 +70,13 @@ def run_tavu(paths, session, home, song_row, song, options, log_file):
     figures["full_ms"] = (time.monotonic_ns() - program.started) / 1e6
     figures["rss"] = rss_mb(program.pid)
     figures["full_cpu"] = cpu_seconds(program.pid)
+    # Then the sound module loads on a thread of its own ("tavu-preload"): idle starts after it.
+    if not wait_for(lambda: maps(program.pid, "libtavu-deferred.so") and
+                    thread_named(program.pid, "tavu-preload") is None, 20, step=0.001):
+        program.terminate()
+        raise RuntimeError("tavu-player: the sound module did not load")
+    figures["ready_ms"] = (time.monotonic_ns() - program.started) / 1e6
+    figures["ready_cpu"] = cpu_seconds(program.pid) - figures["full_cpu"]
 
     class Songs:
         notches = (song_row - 1) // ROWS_PER_NOTCH
@@ -77,17 +84,16 @@ def run_tavu(paths, session, home, song_row, song, options, log_file):
 
         def start(self, later):
             """Double-clicks the song's file cell (the next row's when later), the first time
-            after scrolling it into view with the wheel; the moment of the second click."""
+            after scrolling it into view with the wheel; the moment of the second click (one
+            xdotool run: two runs could fall outside the double-click interval on a busy
+            machine)."""
             x = LIST_LEFT + 60
             y = LIST_TOP + LIST_HEADER + (self.shown_at + later - 1) * LIST_ROW + LIST_ROW // 2
             xdotool(env, "mousemove", "--window", program.window, "--sync", x, y)
             if self.notches and not later:
                 xdotool(env, "click", "--repeat", self.notches, "--delay", 20, 5)
-            xdotool(env, "click", 1)
-            time.sleep(0.08)
-            commanded = time.monotonic()
-            xdotool(env, "click", 1)
-            return commanded
+            xdotool(env, "click", "--repeat", 2, "--delay", 80, 1)
+            return time.monotonic()  # xdotool has just sent the second click
 
         def stop(self):
             xdotool(env, "mousemove", "--window", program.window, "--sync", *STOP_BUTTON)

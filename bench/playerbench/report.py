@@ -8,6 +8,8 @@ ROWS = [
     ("full_ms", "exec -> list full (200 songs)", "ms", "{:.0f}"),
     ("full_cpu", "CPU from exec to list full", "s", "{:.2f}"),
     ("rss", "resident memory, list full", "MB", "{:.1f}"),
+    ("ready_ms", "exec -> sound module loaded", "ms", "{:.0f}"),
+    ("ready_cpu", "CPU of that load, after the list", "s", "{:.2f}"),
     ("idle_cpu", "CPU while idle", "s/min", "{:.3f}"),
     ("idle_rss", "resident memory, idle after the list", "MB", "{:.1f}"),
     ("first_sound_ms", "play -> first sound, first song", "ms", "{:.0f}"),
