@@ -84,16 +84,19 @@ def run_tavu(paths, session, home, song_row, song, options, log_file):
 
         def start(self, later):
             """Double-clicks the song's file cell (the next row's when later), the first time
-            after scrolling it into view with the wheel; the moment of the second click (one
-            xdotool run: two runs could fall outside the double-click interval on a busy
+            after scrolling it into view with the wheel; the earliest moment of the second click
+            (one xdotool run: two could fall outside the double-click interval on a busy
             machine)."""
             x = LIST_LEFT + 60
             y = LIST_TOP + LIST_HEADER + (self.shown_at + later - 1) * LIST_ROW + LIST_ROW // 2
             xdotool(env, "mousemove", "--window", program.window, "--sync", x, y)
             if self.notches and not later:
                 xdotool(env, "click", "--repeat", self.notches, "--delay", 20, 5)
+            # The second click comes 80 ms after the first, which xdotool sends once it runs:
+            # its start-up counts as part of the wait, as audtool's does for Audacious.
+            commanded = time.monotonic() + 0.08
             xdotool(env, "click", "--repeat", 2, "--delay", 80, 1)
-            return time.monotonic()  # xdotool has just sent the second click
+            return commanded
 
         def stop(self):
             xdotool(env, "mousemove", "--window", program.window, "--sync", *STOP_BUTTON)
