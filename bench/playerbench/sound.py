@@ -28,6 +28,7 @@ class SinkMonitor:
         self.lock = threading.Lock()
         self.blocks = 0
         self.sound_since = None  # monotonic seconds; None while quiet
+        self.quiet_since = None  # and the other way round
         self.thread = threading.Thread(target=self.read, daemon=True)
         self.thread.start()
 
@@ -48,12 +49,20 @@ class SinkMonitor:
                 self.blocks += 1
                 if not loud:
                     self.sound_since = None
-                elif self.sound_since is None:
-                    self.sound_since = at
+                    self.quiet_since = self.quiet_since or at
+                else:
+                    self.quiet_since = None
+                    self.sound_since = self.sound_since or at
 
     def state(self):
         with self.lock:
             return self.blocks, self.sound_since
+
+    def quiet_for(self, seconds):
+        """Whether the sink has been silent for the last `seconds`: a gap in a busy program's
+        sound is shorter."""
+        with self.lock:
+            return self.quiet_since is not None and time.monotonic() - self.quiet_since >= seconds
 
     def close(self):
         self.process.terminate()
@@ -70,7 +79,7 @@ def time_to_sound(env, quiet_down, start):
         if not wait_for(lambda: monitor.state()[0] > 0, 10):
             raise RuntimeError("parec gave nothing from the null sink's monitor")
         quiet_down()
-        if not wait_for(lambda: monitor.state()[1] is None, 10):
+        if not wait_for(lambda: monitor.quiet_for(0.5), 10):
             raise RuntimeError("the sink did not fall silent")
         commanded = start()
         arrived = []
