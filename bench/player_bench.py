@@ -19,16 +19,24 @@ What is measured, per run, with times on CLOCK_MONOTONIC:
   every millisecond. For Audacious, which loads its saved playlist, "list full" is when its CPU
   time has stood still for half a second after the map;
 - resident memory (VmRSS) at that moment, and while playing; the CPU seconds spent up to then;
+- sound module loaded (tavu-player): it loads the module that holds FFmpeg, SDL2 and libcurl on
+  a thread of its own ("tavu-preload") once the list is full; until the module is mapped and the
+  thread has ended, with the CPU seconds it took. The idle figures start after it;
 - idle CPU: whole-process CPU seconds (utime + stime of every thread, dead ones included) per
-  minute, over --idle-seconds with the list full and nothing playing;
+  minute, over --idle-seconds with the list full and nothing playing; resident memory after it
+  (for tavu-player, with the sound module loaded);
+- first sound: from the play command to the first sound at the sound server, read from the null
+  sink's monitor with parec (5 ms blocks; a block with a sample above 256 of 32767 is sound): for
+  the run's first song, and for a later one (the next row, started after the stop button or
+  audtool playback-stop has silenced the first, once the playing figures are taken);
 - playing CPU: the same while a 44.1 kHz MP3 plays, over --play-seconds, from one second after the
   program has opened the file (seen in /proc/PID/fd). tavu-player's song is started by a
   double-click on its row (xdotool), Audacious's by audtool;
 - shut-down: from SIGTERM to the process's end, while the song plays. tavu-player fades the sound
   out first, as closing its window does (50 steps of 10 ms from its start volume).
 
-Packages the benchmark alone needs (xvfb, xdotool, libxcb1-dev, pulseaudio, dbus, the encoders
-and audacious) are installed with apt-get when missing.
+Packages the benchmark alone needs (xvfb, xdotool, libxcb1-dev, pulseaudio, its utilities, dbus,
+the encoders and audacious) are installed with apt-get when missing.
 """
 
 import argparse
@@ -56,8 +64,9 @@ def main():
     parser.add_argument("--no-peer", action="store_true", help="leave Audacious out")
     options = parser.parse_args()
 
-    if not ensure_packages(["xvfb", "xdotool", "libxcb1-dev", "pulseaudio", "dbus-daemon",
-                            "ffmpeg", "lame", "flac", "vorbis-tools", "libjmac-java"]):
+    if not ensure_packages(["xvfb", "xdotool", "libxcb1-dev", "pulseaudio", "pulseaudio-utils",
+                            "dbus-daemon", "ffmpeg", "lame", "flac", "vorbis-tools",
+                            "libjmac-java"]):
         raise SystemExit("cannot install the benchmark's packages")
     with_peer = not options.no_peer and ensure_packages(["audacious", "audacious-plugins"])
     paths = build(options.build.resolve())

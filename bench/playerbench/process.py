@@ -29,6 +29,15 @@ def has_open(pid, path):
         return False
 
 
+def maps(pid, name):
+    """Whether a file mapped into the process has `name` in its path."""
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            return any(name in line for line in f)
+    except OSError:
+        return False
+
+
 def thread_named(pid, name):
     """The id of a thread of `pid` named `name`, or None."""
     try:

@@ -4,24 +4,31 @@ import os
 import subprocess
 import time
 
-from playerbench.process import Launched, cpu_seconds, has_open, rss_mb, thread_named
+from playerbench.process import Launched, cpu_seconds, has_open, maps, rss_mb, thread_named
 from playerbench.process import wait_until_cpu_rests
 from playerbench.session import wait_for
+from playerbench.sound import time_to_sound
 
 # Where tavu-player's main window puts its playlist at its form size (420 x 422, no frame):
 # the list's top left corner in the window, its header and row heights, and the rows one wheel
 # notch scrolls.
 LIST_LEFT, LIST_TOP, LIST_HEADER, LIST_ROW, ROWS_PER_NOTCH = 16, 144, 24, 30, 3
+# The middle of its stop button (in the group box at 16, 16).
+STOP_BUTTON = (16 + 192 + 12, 16 + 88 + 12)
 
 
-def measure_playing(program, song, idle_seconds, play_seconds, start_song):
-    """Idle and playing CPU, memory while playing, then the shut-down; fills a figures dict."""
+def measure_playing(program, env, song, idle_seconds, play_seconds, songs):
+    """Idle CPU and memory, the first sound of the first song, playing CPU and memory, the first
+    sound of a later song, then the shut-down; fills a figures dict. `songs` starts the song:
+    songs.stop() silences the program, songs.start(later) starts the first song (later False) or
+    the next row's (later True) and returns the monotonic moment of the command."""
     figures = {}
     if idle_seconds > 0:
         before = cpu_seconds(program.pid)
         time.sleep(idle_seconds)
         figures["idle_cpu"] = (cpu_seconds(program.pid) - before) * 60 / idle_seconds
-    start_song()
+    figures["idle_rss"] = rss_mb(program.pid)
+    figures["first_sound_ms"] = time_to_sound(env, lambda: None, lambda: songs.start(False))
     if not wait_for(lambda: has_open(program.pid, song), 10):
         program.terminate()
         raise RuntimeError(f"{song.name} did not start playing")
@@ -34,6 +41,7 @@ def measure_playing(program, song, idle_seconds, play_seconds, start_song):
         raise RuntimeError(f"{song.name} stopped before {play_seconds} s")
     figures["play_cpu"] = used * 60 / took
     figures["play_rss"] = rss_mb(program.pid)
+    figures["later_sound_ms"] = time_to_sound(env, songs.stop, lambda: songs.start(True))
     exit_ns, status = program.terminate()
     figures["exit_ms"] = exit_ns / 1e6
     figures["status"] = status
@@ -62,20 +70,40 @@ def run_tavu(paths, session, home, song_row, song, options, log_file):
     figures["full_ms"] = (time.monotonic_ns() - program.started) / 1e6
     figures["rss"] = rss_mb(program.pid)
     figures["full_cpu"] = cpu_seconds(program.pid)
+    # Then the sound module loads on a thread of its own ("tavu-preload"): idle starts after it.
+    if not wait_for(lambda: maps(program.pid, "libtavu-deferred.so") and
+                    thread_named(program.pid, "tavu-preload") is None, 20, step=0.001):
+        program.terminate()
+        raise RuntimeError("tavu-player: the sound module did not load")
+    figures["ready_ms"] = (time.monotonic_ns() - program.started) / 1e6
+    figures["ready_cpu"] = cpu_seconds(program.pid) - figures["full_cpu"]
 
-    def double_click_row():
-        # Scroll the row into view with the wheel, then double-click its file cell.
+    class Songs:
         notches = (song_row - 1) // ROWS_PER_NOTCH
-        shown_at = song_row - notches * ROWS_PER_NOTCH
-        x = LIST_LEFT + 60
-        y = LIST_TOP + LIST_HEADER + (shown_at - 1) * LIST_ROW + LIST_ROW // 2
-        xdotool(env, "mousemove", "--window", program.window, "--sync", x, y)
-        if notches:
-            xdotool(env, "click", "--repeat", notches, "--delay", 20, 5)
-        xdotool(env, "click", "--repeat", 2, "--delay", 80, 1)
+        shown_at = song_row - notches * ROWS_PER_NOTCH  # the song's place among the shown rows
 
-    figures.update(measure_playing(program, song, options.idle_seconds, options.play_seconds,
-                                   double_click_row))
+        def start(self, later):
+            """Double-clicks the song's file cell (the next row's when later), the first time
+            after scrolling it into view with the wheel; the earliest moment of the second click
+            (one xdotool run: two could fall outside the double-click interval on a busy
+            machine)."""
+            x = LIST_LEFT + 60
+            y = LIST_TOP + LIST_HEADER + (self.shown_at + later - 1) * LIST_ROW + LIST_ROW // 2
+            xdotool(env, "mousemove", "--window", program.window, "--sync", x, y)
+            if self.notches and not later:
+                xdotool(env, "click", "--repeat", self.notches, "--delay", 20, 5)
+            # The second click comes 80 ms after the first, which xdotool sends once it runs:
+            # its start-up counts as part of the wait, as audtool's does for Audacious.
+            commanded = time.monotonic() + 0.08
+            xdotool(env, "click", "--repeat", 2, "--delay", 80, 1)
+            return commanded
+
+        def stop(self):
+            xdotool(env, "mousemove", "--window", program.window, "--sync", *STOP_BUTTON)
+            xdotool(env, "click", 1)
+
+    figures.update(measure_playing(program, env, song, options.idle_seconds,
+                                   options.play_seconds, Songs()))
     return figures
 
 
@@ -88,12 +116,19 @@ def run_audacious(paths, session, home, song_row, song, options, log_file):
     figures["rss"] = rss_mb(program.pid)
     figures["full_cpu"] = cpu_seconds(program.pid)
 
-    def play_row():
-        subprocess.run(["audtool", "playlist-jump", str(song_row)], env=env, check=True)
-        subprocess.run(["audtool", "playback-play"], env=env, check=True)
+    class Songs:
+        def start(self, later):
+            subprocess.run(["audtool", "playlist-jump", str(song_row + later)], env=env,
+                           check=True)
+            commanded = time.monotonic()
+            subprocess.run(["audtool", "playback-play"], env=env, check=True)
+            return commanded
 
-    figures.update(measure_playing(program, song, options.idle_seconds, options.play_seconds,
-                                   play_row))
+        def stop(self):
+            subprocess.run(["audtool", "playback-stop"], env=env, check=True)
+
+    figures.update(measure_playing(program, env, song, options.idle_seconds,
+                                   options.play_seconds, Songs()))
     return figures
 
 

@@ -8,7 +8,12 @@ ROWS = [
     ("full_ms", "exec -> list full (200 songs)", "ms", "{:.0f}"),
     ("full_cpu", "CPU from exec to list full", "s", "{:.2f}"),
     ("rss", "resident memory, list full", "MB", "{:.1f}"),
+    ("ready_ms", "exec -> sound module loaded", "ms", "{:.0f}"),
+    ("ready_cpu", "CPU of that load, after the list", "s", "{:.2f}"),
     ("idle_cpu", "CPU while idle", "s/min", "{:.3f}"),
+    ("idle_rss", "resident memory, idle after the list", "MB", "{:.1f}"),
+    ("first_sound_ms", "play -> first sound, first song", "ms", "{:.0f}"),
+    ("later_sound_ms", "play -> first sound, later song", "ms", "{:.0f}"),
     ("play_cpu", "CPU while playing an MP3", "s/min", "{:.3f}"),
     ("play_rss", "resident memory while playing", "MB", "{:.1f}"),
     ("exit_ms", "SIGTERM -> exit (while playing)", "ms", "{:.0f}"),
@@ -43,6 +48,9 @@ def print_report(results, readers_line, options, peer_name):
     print(f"Readers' own share of tavu-player's scan (read_song_info over the same files, one "
           f"thread, no pauses): {readers_line}")
     print(f"  The scan's pauses: 10 ms after each song, and 10 ms in each MP3's reading.")
+    print("First sound: from the play command (tavu-player: the double-click's second click; "
+          "Audacious: audtool playback-play) to the first block of sound at the null sink's "
+          "monitor (parec, 5 ms blocks); the later song is the next row, started after a stop.")
     if peer_name:
         print(f"Peer: {peer_name}; ratio = tavu-player / peer. Audacious's 'list full' is when "
               f"its CPU time has stood still for 0.5 s after the map (its saved playlist loaded).")
@@ -51,8 +59,13 @@ def print_report(results, readers_line, options, peer_name):
         ("start within 150 ms", median(tavu, "start_ms") <= 150),
         ("resident memory within 40 MB", median(tavu, "rss") <= 40),
         ("playing within 0.5 CPU s per minute", median(tavu, "play_cpu") <= 0.5),
+        ("first sound within 100 ms, first and later song",
+         max(median(tavu, "first_sound_ms"), median(tavu, "later_sound_ms")) <= 100),
     ]
     if peer_name:
+        peer = results[names[1]]
         goals.append(("start ahead of the peer",
-                      median(tavu, "start_ms") < median(results[names[1]], "start_ms")))
+                      median(tavu, "start_ms") < median(peer, "start_ms")))
+        goals.append(("resident memory, idle, within the peer's",
+                      median(tavu, "idle_rss") <= median(peer, "idle_rss")))
     print("Goals: " + "; ".join(f"{g}: {'met' if ok else 'MISSED'}" for g, ok in goals))

@@ -1,8 +1,8 @@
 // The layers that bring in FFmpeg, SDL2 and libcurl (the audio library, the media length query
 // and HTTP) as one table of their entry points. The program itself calls them through
-// deferred_calls: the module that holds them is loaded on first use, which keeps the ~150 shared
-// libraries they need off the start-up path and out of memory until a song plays. Tests and tools
-// link the layers directly.
+// deferred_calls: the module that holds them is loaded on first use, or ahead of it once the
+// player is idle, which keeps the ~150 shared libraries they need off the start-up path. Tests
+// and tools link the layers directly.
 #pragma once
 
 #include "platform/audio/audio_library.h"

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/deferred/build_id.h"
+#include "platform/deferred/module_build_id.h"
+#include "platform/runtime/thread_name.h"
 #include "platform/runtime/user_folders.h"
 
 namespace tavu {
@@ -15,26 +18,40 @@ namespace {
 std::atomic<const DeferredLayers*> g_loaded{nullptr};
 std::once_flag g_load_once;
 std::string g_module_path;
+std::mutex g_failure_lock;
+std::string g_failure;
 
 std::string module_path() {
   return g_module_path.empty() ? program_folder() + "/" + TAVU_DEFERRED_MODULE : g_module_path;
 }
 
+// Why the module at `path` cannot serve; empty when `entry` has been found in it.
+std::string open_module(const std::string& path, void*& entry) {
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) return dlerror();
+  // A module of another build may lay out its table differently: only this build's will do.
+  if (loaded_build_id(module) != kDeferredModuleBuildId) {
+    dlclose(module);
+    return path + " is not the one this program was built with";
+  }
+  // Never unloaded: its threads and tables live as long as the process.
+  entry = dlsym(module, kDeferredLayersEntry);
+  if (entry == nullptr) return path + " holds no " + kDeferredLayersEntry;
+  return {};
+}
+
 void load() {
   const std::string path = module_path();
-  // Never unloaded: its threads and tables live as long as the process.
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    std::fprintf(stderr, "tavu: no sound, media lengths or downloads: %s\n", dlerror());
+  void* entry = nullptr;
+  std::string failure = open_module(path, entry);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "tavu: no sound, media lengths or downloads: %s\n", failure.c_str());
+    const std::lock_guard lock(g_failure_lock);
+    g_failure = std::move(failure);
     return;
   }
   using Entry = const DeferredLayers* (*)();
-  const auto entry = reinterpret_cast<Entry>(dlsym(module, kDeferredLayersEntry));
-  if (entry == nullptr) {
-    std::fprintf(stderr, "tavu: %s holds no %s\n", path.c_str(), kDeferredLayersEntry);
-    return;
-  }
-  g_loaded.store(entry(), std::memory_order_release);
+  g_loaded.store(reinterpret_cast<Entry>(entry)(), std::memory_order_release);
 }
 
 }  // namespace
@@ -46,6 +63,18 @@ const DeferredLayers* load_deferred_layers() {
 
 const DeferredLayers* deferred_layers_if_loaded() {
   return g_loaded.load(std::memory_order_acquire);
+}
+
+std::string deferred_layers_failure() {
+  const std::lock_guard lock(g_failure_lock);
+  return g_failure;
+}
+
+std::jthread load_deferred_layers_in_background() {
+  return std::jthread([] {
+    name_this_thread("tavu-preload");
+    load_deferred_layers();
+  });
 }
 
 void set_deferred_module_path(const std::string& path) {

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/deferred/deferred_layers.h"
+#include "platform/deferred/deferred_status.h"
 
 namespace tavu {
 
 // The layers, loading the module on the first call (other threads asking meanwhile wait for
-// it); null when the module cannot be loaded, which is told once on standard error.
+// it); null when the module cannot be loaded (missing, of another build, or without the entry),
+// which is told once on standard error and kept for deferred_layers_failure.
 const DeferredLayers* load_deferred_layers();
 // The layers when an earlier call has loaded them, else null; never loads.
 const DeferredLayers* deferred_layers_if_loaded();

@@ -12,9 +12,10 @@ struct MainWindow;
 
 // Starts the sound unless it has started: the audio output, with the audio library's files in the
 // program's folder offered to it, and the speakers' volume raised to its maximum. The first
-// stream needs it, and nothing before: the audio library loads FFmpeg and SDL2 (about 150 shared
-// libraries and 20 MB) and opening a device takes tens of milliseconds more, none of which the
-// window's showing or a player left idle need.
+// stream needs it, and nothing before: an open sound device costs wake-ups while nothing plays,
+// and the audio library's FFmpeg and SDL2 (about 150 shared libraries) are no part of the
+// window's showing (they load once the list is full, see preload_sound_when_idle). Without the
+// sound module the user is told once.
 void ensure_audio_output();
 // Stops the audio output and releases every stream.
 void free_audio_output();

@@ -13,6 +13,10 @@ namespace tavu {
 void start_current_song() {
   MainWindow* m = main_window();
   if (m == nullptr) return;
+  // The first song of a run waits here for the audio output (the sound module, when still
+  // loading, and the device; or the message that there is no sound): the lyrics' clock and timer
+  // start after it, or every line would show early by that wait.
+  ensure_audio_output();
   g_length_text = m->超级列表框EX1->cell_text(g_current_row, 6);
   m->播放暂停按钮->set_shown_image(pause_icon());
   g_lyric_index = 0;
@@ -25,7 +29,6 @@ void start_current_song() {
   control_playback(3);
   // The stopped stream is never played again: release it with its thread and buffers.
   BASS_StreamFree(g_stream);
-  ensure_audio_output();
   g_stream = BASS_StreamCreateFile(0, g_current_path, 0, 0, 0);
   control_playback(1);
 }

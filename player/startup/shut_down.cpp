@@ -35,6 +35,7 @@ void fade_out() {
 void shut_down_player() {
   end_thread(g_scan_thread);
   end_thread(g_hint_thread);
+  end_sound_preload();
   fade_out();
   control_playback(3);
   free_audio_output();

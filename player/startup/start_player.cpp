@@ -34,8 +34,8 @@ constexpr ColumnForm kPlaylistColumns[] = {
     {"移除", 30, ui::ColumnKind::clickable_picture},
 };
 
+// Into the group that init_globals made.
 void load_row_pictures() {
-  g_image_group = std::make_unique<ui::ImageGroup>();
   for (int k = 1; k <= 5; ++k) {
     const int number = g_image_group->add_picture(row_picture(k));
     g_row_icons[k - 1] = g_image_group->bitmap_handle(number);
@@ -67,6 +67,7 @@ void start_player() {
   m->滑块条EX2->set_second_position(m->滑块条EX2->position());
   m->滑块条EX1->set_second_position(0);
   g_hint_thread = std::jthread(hint_thread_entry, ui::ContextGuard(m->window));
+  preload_sound_when_idle(*m);
 }
 
 void bind_start_and_shut_down(MainWindow& m) {

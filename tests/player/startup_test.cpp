@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/runtime/clock.h"
 #include "platform/runtime/files.h"
+#include "platform/ui/image_group.h"
+#include "player/lyrics/lyric_sync.h"
 #include "player/startup/deployed_files.h"
 #include "player/state.h"
 #include "tests/player/player_session.h"
@@ -120,6 +123,34 @@ TEST_F(Startup, ClosingMidScanEndsBothThreads) {
   EXPECT_FALSE(g_scan_thread.joinable());
   EXPECT_FALSE(g_hint_thread.joinable());
   EXPECT_EQ(audio::live_streams(), 0u);
+}
+
+TEST_F(Startup, TheFirstSongsLyricClockStartsOnceTheSoundHasStarted) {
+  test::make_song(music_folder() / "a.ogg");
+  std::ofstream(music_folder() / "a.lrc") << "[00:01.00]第一行\r\n";
+  MainWindow& m = start();
+  wait_for_scan();
+  // Starting the audio output takes 300 ms here: the clock moves on once the speakers' volume,
+  // its last step, has been raised.
+  std::uint32_t now = 5300;
+  set_clock_ticks_source([&] { return mixer_->calls.empty() ? 5000u : now; });
+  m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  EXPECT_EQ(g_clock_start, 5300u);
+  now = 6299;
+  sync_lyrics();
+  EXPECT_EQ(m.标签EX6->caption(), "------开始------");
+  now = 6300;
+  sync_lyrics();
+  EXPECT_EQ(m.标签EX6->caption(), "第一行");
+  set_clock_ticks_source(nullptr);
+}
+
+TEST_F(Startup, TheRowPicturesGoIntoTheImageGroupMadeAtProgramStart) {
+  const ui::ImageGroup* made = g_image_group.get();  // by init_globals, before the window loads
+  ASSERT_NE(made, nullptr);
+  start();
+  EXPECT_EQ(g_image_group.get(), made);
+  EXPECT_EQ(g_image_group->count(), 5);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// What any program may ask of the deferred layers' module, whether it loads the layers from it or
+// links them itself (then there is nothing to load and nothing fails).
+#pragma once
+
+#include <string>
+#include <thread>
+
+namespace tavu {
+
+// Why the module could not be loaded; empty when it was, when no call has needed it yet, or when
+// the program links the layers itself.
+std::string deferred_layers_failure();
+// Loads the module on a thread of its own, so that the first call that needs it finds it loaded
+// (a call meanwhile waits for the load); the thread ends with the load and the returned handle
+// joins it. Where the layers are linked in, no thread is started.
+std::jthread load_deferred_layers_in_background();
+
+}  // namespace tavu
