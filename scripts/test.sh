@@ -22,8 +22,16 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVU_BUILD_TESTS=ON \
   -DTAVU_TSAN=ON >/dev/null
 tsan_tests=(audio_tests ui_tests ui_thread_tests platform_tests)
-mapfile -t -O ${#tsan_tests[@]} tsan_tests < <(cmake --build build-tsan --target help |
+mapfile -t player_tests < <(cmake --build build-tsan --target help |
   sed -n 's/^\(player[a-z_]*_tests\): phony$/\1/p')
+# A change in the build's help must not leave the player's tests out unnoticed.
+player_binaries=$(grep -c '^tavu_add_test_binary(player[a-z_]*_tests' tests/CMakeLists.txt || true)
+if [ "${#player_tests[@]}" -eq 0 ] || [ "${#player_tests[@]}" -lt "$player_binaries" ]; then
+  echo "ThreadSanitizer build: ${#player_tests[@]} player test targets found, $player_binaries" \
+    "in tests/CMakeLists.txt" >&2
+  exit 1
+fi
+tsan_tests+=("${player_tests[@]}")
 cmake --build build-tsan --target "${tsan_tests[@]}"
 TSAN_OPTIONS=ignore_noninstrumented_modules=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '_NOT_BUILT$'

@@ -1,5 +1,9 @@
 #include "platform/audio/fallback_output.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "platform/runtime/clock.h"
 #include "platform/runtime/thread_name.h"
 
 namespace tavu::audio {
@@ -9,14 +13,24 @@ namespace {
 // How often a running output looks at itself: a device gone is replaced within this.
 constexpr auto kWatchPeriod = std::chrono::milliseconds(100);
 // Between tries to open the device again.
-constexpr auto kRetryPeriod = std::chrono::seconds(3);
+constexpr std::uint32_t kRetryPeriodMs = 3000;
 // How long a device rests open: a pause, or the gap before the next song, reuses it.
-constexpr auto kRestingClose = std::chrono::seconds(3);
+constexpr std::uint32_t kRestingCloseMs = 3000;
+
+// Whether the tick count has reached `tick` (the count wraps: compared by difference).
+bool reached(std::uint32_t tick) {
+  return static_cast<std::int32_t>(clock_ticks_ms() - tick) >= 0;
+}
 
 }  // namespace
 
 FallbackOutput::FallbackOutput(Mixer& mixer, std::unique_ptr<Output> device, Reopener reopen)
-    : mixer_(mixer), reopen_(std::move(reopen)), null_(mixer), device_(std::move(device)) {
+    : mixer_(mixer),
+      reopen_(std::move(reopen)),
+      null_(mixer),
+      device_(std::move(device)),
+      retry_at_(clock_ticks_ms()),
+      resting_since_(retry_at_) {
   thread_ = std::thread([this] { watch(); });
 }
 
@@ -39,7 +53,7 @@ void FallbackOutput::set_running(bool running) {
       // Opened here rather than on the watch thread, so the first samples reach the device.
       closed_resting_ = false;
       device_ = reopen_(mixer_);
-      if (!device_) retry_at_ = Clock::now() + kRetryPeriod;
+      if (!device_) retry_at_ = clock_ticks_ms() + kRetryPeriodMs;
     }
     running_ = true;
     current().set_running(true);
@@ -49,7 +63,7 @@ void FallbackOutput::set_running(bool running) {
 
 void FallbackOutput::rest() {
   running_ = false;
-  resting_since_ = Clock::now();
+  resting_since_ = clock_ticks_ms();
   current().set_running(false);
 }
 
@@ -64,13 +78,20 @@ void FallbackOutput::watch() {
   std::unique_lock lock(mutex_);
   while (!quit_) {
     if (!running_ && device_ && reopen_) {
-      if (!wake_.wait_until(lock, resting_since_ + kRestingClose,
-                            [&] { return quit_ || running_; })) {
+      // The deadline is taken afresh on every pass: a play and a pause while this waited have
+      // moved it, even when this thread never saw the output running.
+      const std::uint32_t rested = clock_ticks_ms() - resting_since_;
+      if (rested >= kRestingCloseMs) {
         close_resting_device();
+      } else {
+        // At most a watch period at a time, so that a tick count driven by hand is seen too.
+        wake_.wait_for(lock,
+                       std::min<std::chrono::milliseconds>(
+                           kWatchPeriod, std::chrono::milliseconds(kRestingCloseMs - rested)));
       }
     } else if (!running_) {
       wake_.wait(lock, [&] { return quit_ || running_; });
-    } else if (!device_ && reopen_ && Clock::now() >= retry_at_) {
+    } else if (!device_ && reopen_ && reached(retry_at_)) {
       try_device(lock);
     } else if (!wake_.wait_for(lock, kWatchPeriod, [&] { return quit_ || !running_; })) {
       if (device_ && device_->lost()) {
@@ -83,7 +104,7 @@ void FallbackOutput::watch() {
 }
 
 void FallbackOutput::try_device(std::unique_lock<std::mutex>& lock) {
-  retry_at_ = Clock::now() + kRetryPeriod;
+  retry_at_ = clock_ticks_ms() + kRetryPeriodMs;
   lock.unlock();
   std::unique_ptr<Output> device = reopen_(mixer_);  // SDL may take a while to open a device
   lock.lock();
@@ -98,7 +119,7 @@ void FallbackOutput::try_device(std::unique_lock<std::mutex>& lock) {
 void FallbackOutput::drop_lost_device(std::unique_lock<std::mutex>& lock) {
   std::unique_ptr<Output> lost = std::move(device_);
   null_.set_running(true);
-  retry_at_ = Clock::now() + kRetryPeriod;
+  retry_at_ = clock_ticks_ms() + kRetryPeriodMs;
   lock.unlock();
   lost.reset();  // closing waits for the device's own thread
   lock.lock();

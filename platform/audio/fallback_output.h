@@ -7,10 +7,11 @@
 // that has played out costs no mixing), and it notices a device that went away. A device left
 // idle for a few seconds is closed, and opened again when something plays: SDL keeps a paused
 // device fed with silence, which costs the sound server's every period as much as playing does.
+// Its deadlines count on the run time's tick count (clock_ticks_ms), which tests may drive.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,8 +36,6 @@ class FallbackOutput : public Output {
   void set_running(bool running) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   Output& current() { return device_ ? *device_ : static_cast<Output&>(null_); }
   void watch();
   // With the lock held, which they release meanwhile.
@@ -55,8 +54,8 @@ class FallbackOutput : public Output {
   std::unique_ptr<Output> device_;  // null while the null output stands in
   bool running_ = false;
   bool quit_ = false;
-  Clock::time_point retry_at_ = Clock::now();
-  Clock::time_point resting_since_ = Clock::now();
+  std::uint32_t retry_at_;       // tick count from which the device may be tried again
+  std::uint32_t resting_since_;  // tick count of the last rest
   bool closed_resting_ = false;  // the device was closed for resting, not lost
   std::thread thread_;
 };

@@ -10,6 +10,7 @@ namespace tavu {
 // readings modulo 2^32 (unsigned subtraction).
 std::uint32_t clock_ticks_ms();
 // Replaces the tick source (tests drive time by hand); an empty function restores the clock.
+// Safe while other threads read the clock (the audio output's watch does).
 void set_clock_ticks_source(std::function<std::uint32_t()> source);
 
 void sleep_for_ms(int milliseconds);

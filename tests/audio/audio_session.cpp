@@ -79,6 +79,11 @@ std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* ch
   return read_pcm16(*decoder, SIZE_MAX);
 }
 
+void expect_real_time_pace(double played, double elapsed) {
+  EXPECT_LE(played, elapsed + 0.011);
+  EXPECT_GE(played, elapsed / 2 - 0.1);
+}
+
 AudioSession::AudioSession(bool clocked) : clocked_(clocked) {}
 
 void AudioSession::SetUp() {

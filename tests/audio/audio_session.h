@@ -45,6 +45,11 @@ inline double bytes_per_second(int rate, int channels) {
   return 2.0 * rate * channels;
 }
 
+// Expects `played` seconds of sound from the clocked null output over `elapsed` seconds of real
+// time: never ahead of the clock (beyond its 10 ms block), and not far behind it, which a busy
+// machine can make it.
+void expect_real_time_pace(double played, double elapsed);
+
 // A session of the audio library, started before each test and freed after: on the clocked null
 // output, or on a stand-in device that mixes only when the test pulls.
 class AudioSession : public ::testing::Test {

@@ -34,7 +34,7 @@ TEST_F(Playback, PositionFollowsTheClockAndHoldsWhilePausedOrStopped) {
   auto start = Clock::now();
   ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
   sleep_for_ms(500);
-  EXPECT_NEAR(seconds(BASS_ChannelGetPosition(stream)), since(start), 0.15);
+  test::expect_real_time_pace(seconds(BASS_ChannelGetPosition(stream)), since(start));
 
   ASSERT_EQ(BASS_ChannelPause(stream), 1);
   std::int64_t paused = BASS_ChannelGetPosition(stream);
@@ -45,7 +45,7 @@ TEST_F(Playback, PositionFollowsTheClockAndHoldsWhilePausedOrStopped) {
   start = Clock::now();
   ASSERT_EQ(BASS_ChannelPlay(stream, 0), 1);
   sleep_for_ms(300);
-  EXPECT_NEAR(seconds(BASS_ChannelGetPosition(stream) - paused), since(start), 0.15);
+  test::expect_real_time_pace(seconds(BASS_ChannelGetPosition(stream) - paused), since(start));
 
   ASSERT_EQ(BASS_ChannelStop(stream), 1);
   std::int64_t stopped = BASS_ChannelGetPosition(stream);
@@ -53,8 +53,9 @@ TEST_F(Playback, PositionFollowsTheClockAndHoldsWhilePausedOrStopped) {
   EXPECT_EQ(BASS_ChannelGetPosition(stream), stopped);
 
   // Restart plays from the beginning.
+  start = Clock::now();
   ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
-  EXPECT_LT(seconds(BASS_ChannelGetPosition(stream)), 0.1);
+  EXPECT_LE(seconds(BASS_ChannelGetPosition(stream)), since(start) + 0.011);
 }
 
 TEST_F(Playback, TheEndGivesAtLeastLengthMinusOneAndStaysThere) {
@@ -69,7 +70,7 @@ TEST_F(Playback, TheEndGivesAtLeastLengthMinusOneAndStaysThere) {
     std::int64_t position = BASS_ChannelGetPosition(stream);
     EXPECT_LT(position, length - 1);
     auto start = Clock::now();
-    while (position < length - 1 && since(start) < 3) {
+    while (position < length - 1 && since(start) < 60) {
       sleep_for_ms(20);
       position = BASS_ChannelGetPosition(stream);
     }

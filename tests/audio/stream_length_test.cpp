@@ -190,7 +190,7 @@ TEST_F(StreamEnd, ALongMp3WithoutInfoFrameIsCountedWhileItPlays) {
   EXPECT_GE(end, decoded);
   // The count is over soon after the decoder has nothing left to do.
   std::int64_t length = BASS_ChannelGetLength(stream);
-  for (int wait = 0; wait < 500 && length != decoded; ++wait) {
+  for (int wait = 0; wait < 6000 && length != decoded; ++wait) {  // a guard: a minute
     sleep_for_ms(10);
     length = BASS_ChannelGetLength(stream);
   }

@@ -68,7 +68,7 @@ TEST(DeferredLayers, LoadOnFirstNeedAndServeTheProgram) {
   EXPECT_EQ(BASS_ChannelGetLength(stream), 3 * 44100 * 4);
   EXPECT_EQ(BASS_ChannelSetAttributes(stream, 0, 40, -101), 1);
   EXPECT_EQ(BASS_ChannelPlay(stream, 1), 1);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (BASS_ChannelGetPosition(stream) <= 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

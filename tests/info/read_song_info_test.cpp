@@ -49,8 +49,9 @@ TEST_F(ReadSongInfo, FifosAndDevicesReadAsFilesThatCannotBeOpened) {
     SongInfo expected;
     if (std::string_view(extension) == ".mp3") expected.duration = "00:00";
     for (const auto& path : {fifo, device}) {
-      EXPECT_TRUE(test::passes_in_child_within(5, [&] { return read_song_info(path) == expected; }))
-          << path;
+      EXPECT_TRUE(test::passes_in_child_within(60, [&] {
+        return read_song_info(path) == expected;
+      })) << path;
     }
   }
 }

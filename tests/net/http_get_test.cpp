@@ -102,8 +102,10 @@ TEST(HttpGet, GivesUpOnAServerThatNeverAnswers) {
   set_http_get_limits({.connect_timeout_ms = 3000, .total_timeout_ms = 300});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(http_get(server.root() + "/").empty());
-  // Well below the default 8 s: the request ended by the limit just set, not by another one.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  // Below the default 8 s: the request ended by the limit just set, not by another one (the
+  // margin is for a busy machine).
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(HttpGetLimits{}.total_timeout_ms * 3 / 4));
   set_http_get_limits({});
 }
 

@@ -2,6 +2,7 @@
 // volume, a song the audio library cannot open.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "player/state.h"
 #include "tests/player/player_session.h"
 #include "tests/support/audio_tap.h"
+#include "tests/support/holds_within.h"
 
 namespace tavu {
 namespace {
@@ -32,6 +34,15 @@ class Playback : public test::PlayerSession {
   }
   static std::int64_t position() { return BASS_ChannelGetPosition(g_stream); }
   static void play_for_ms(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+  // Waits until the song has played past `from` (a guard against a hang, not a pace).
+  static void expect_plays_on(std::int64_t from = 0) {
+    EXPECT_TRUE(test::holds_within(60, [from] { return position() > from; }));
+  }
+  // Expects the song at its beginning, given the time since it was started: the null output plays
+  // no faster than real time, after a first 10 ms block.
+  static void expect_from_the_beginning(const QElapsedTimer& started) {
+    EXPECT_LE(position(), (started.elapsed() + 11) * 44100 * 4 / 1000);
+  }
   // Stands in for the progress timer, which tells a running or paused song by g_position.
   static void poll_position() { g_position = position(); }
   void expect_playing_row(const MainWindow& m, int row) {
@@ -54,25 +65,26 @@ TEST_F(Playback, DoubleClickAndPlayCellStartRowsAndFreeTheStreamTheyReplace) {
   m.超级列表框EX1->item_double_clicked.raise(2, 3);
   expect_playing_row(m, 2);
   EXPECT_EQ(g_lyrics.size(), 2u);
-  play_for_ms(300);
-  EXPECT_GT(position(), 0);
+  expect_plays_on();
   EXPECT_EQ(audio::live_streams(), 1u);
 
   const StreamHandle first = g_stream;
+  QElapsedTimer started;
+  started.start();
   m.超级列表框EX1->cell_clicked.raise(3, 7);
   expect_playing_row(m, 3);
   EXPECT_NE(g_stream, first);
   EXPECT_TRUE(g_lyrics.empty());                  // the new song has no lyric file
   EXPECT_EQ(BASS_ChannelGetPosition(first), -1);  // released
-  EXPECT_LT(position(), 44100);                   // from its beginning
+  expect_from_the_beginning(started);
 
   // The play cell on the current song starts it again from its beginning.
-  play_for_ms(300);
+  expect_plays_on(44100);
+  started.restart();
   m.超级列表框EX1->cell_clicked.raise(3, 7);
-  EXPECT_LT(position(), 44100);
+  expect_from_the_beginning(started);
   // Each replaced stream went with its decoding thread.
-  play_for_ms(300);
-  EXPECT_EQ(audio::live_streams(), 1u);
+  EXPECT_TRUE(test::holds_within(60, [] { return audio::live_streams() == 1; }));
 }
 
 TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
@@ -80,7 +92,7 @@ TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
   // The first command: the scan's current song starts from its beginning.
   m.播放暂停按钮->left_button_released.raise(0, 0);
   expect_playing_row(m, 1);
-  play_for_ms(300);
+  expect_plays_on();
   poll_position();
 
   m.播放暂停按钮->left_button_released.raise(0, 0);
@@ -105,8 +117,7 @@ TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
   EXPECT_EQ(g_clock_start, 1'000'000u - 74'000u);
   EXPECT_EQ(m.时钟1->interval_ms(), 1000);
   EXPECT_EQ(m.时钟2->interval_ms(), 100);
-  play_for_ms(200);
-  EXPECT_GT(position(), paused);
+  expect_plays_on(paused);
 
   // A length text without ":" resumes without touching the lyric clock.
   m.播放暂停按钮->left_button_released.raise(0, 0);
@@ -129,10 +140,12 @@ TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
   EXPECT_EQ(position(), stopped);
 
   // After a stop the button starts the current row afresh, from its beginning.
+  QElapsedTimer started;
+  started.start();
   m.播放暂停按钮->left_button_released.raise(0, 0);
   expect_playing_row(m, 1);
   EXPECT_NE(g_stream, stream);
-  EXPECT_LT(position(), 44100);
+  expect_from_the_beginning(started);
 }
 
 TEST_F(Playback, ASongTheLibraryCannotOpen) {

@@ -1,8 +1,8 @@
 #include "tests/player/player_session.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
-#include <QTime>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -80,9 +80,10 @@ void make_song(const std::filesystem::path& path, const SongTags& tags, double s
 }
 
 bool process_events_until(const std::function<bool()>& done, int limit_ms) {
-  QTime start = QTime::currentTime();
+  QElapsedTimer waited;  // monotonic: the time of day would wrap at midnight
+  waited.start();
   while (!done()) {
-    if (start.msecsTo(QTime::currentTime()) > limit_ms) return false;
+    if (waited.elapsed() > limit_ms) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(1);
   }

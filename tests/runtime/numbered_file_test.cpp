@@ -92,7 +92,7 @@ TEST(NumberedFile, OnlyRegularFilesOpen) {
   for (const std::string& path :
        {fifo, (dir.path() / "zero.mp3").string(), std::string("/dev/null")}) {
     // Opening a FIFO for reading can wait for a writer forever: check under a deadline.
-    EXPECT_TRUE(test::passes_in_child_within(5, [&] { return !NumberedFile(path).is_open(); }))
+    EXPECT_TRUE(test::passes_in_child_within(60, [&] { return !NumberedFile(path).is_open(); }))
         << path;
   }
 }

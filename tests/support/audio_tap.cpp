@@ -51,6 +51,11 @@ PulledDevice* pulled_device() {
   return open_pulled_device;
 }
 
+bool pulled_device_running() {
+  std::lock_guard lock(tap_mutex);
+  return open_pulled_device != nullptr && open_pulled_device->running();
+}
+
 bool pull_mixed(std::int16_t* out, std::size_t frames, bool wait) {
   std::lock_guard lock(tap_mutex);
   if (open_pulled_device == nullptr) return false;

@@ -42,8 +42,11 @@ class PulledDevice : public Output {
 // From the next device opened on: with `pulled`, devices are PulledDevices; otherwise the
 // library's own (SDL2: the tests' dummy driver opens none, so the clocked null output plays).
 void use_pulled_device(bool pulled);
-// The PulledDevice the library has open, or nullptr.
+// The PulledDevice the library has open, or nullptr. The library may close it at any time (a
+// device left resting): test it, do not hold it.
 PulledDevice* pulled_device();
+// Whether a PulledDevice is open and running; safe while the library closes it.
+bool pulled_device_running();
 // Mixes `frames` stereo frames on the PulledDevice (see PulledDevice::pull); false when none is
 // open.
 bool pull_mixed(std::int16_t* out, std::size_t frames, bool wait = true);

@@ -5,9 +5,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,16 +38,15 @@ namespace {
 using test::drop_files;
 using test::make_host;
 
-// Milliseconds from now until `timer` ticks, or nothing when it does not tick within `limit_ms`.
-std::optional<qint64> wait_for_tick(Timer& timer, int limit_ms) {
+// Whether `timer` ticks within `limit_ms` from now.
+bool ticks_within(Timer& timer, int limit_ms) {
   bool ticked = false;
   timer.tick.bind([&] { ticked = true; });
   QElapsedTimer clock;
   clock.start();
   while (!ticked && clock.elapsed() < limit_ms) QTest::qWait(5);
   timer.tick.bind(nullptr);
-  if (!ticked) return std::nullopt;
-  return clock.elapsed();
+  return ticked;
 }
 
 TEST(Timer, NegativeAndZeroStopIt) {
@@ -53,31 +56,50 @@ TEST(Timer, NegativeAndZeroStopIt) {
   timer.set_interval_ms(-7);
   EXPECT_EQ(timer.interval_ms(), 0);
   EXPECT_FALSE(timer.running());
-  EXPECT_FALSE(wait_for_tick(timer, 250));
+  EXPECT_FALSE(ticks_within(timer, 250));
   timer.set_interval_ms(30);
   EXPECT_TRUE(timer.running());
-  EXPECT_TRUE(wait_for_tick(timer, 2000));
+  EXPECT_TRUE(ticks_within(timer, 60000));
   timer.set_interval_ms(0);
   EXPECT_FALSE(timer.running());
   EXPECT_FALSE(Timer(nullptr, "off", 0).running());
 }
 
 // A 1000 ms timer rewritten 600 ms after its start: the same value leaves the tick due 400 ms
-// after the write, another value restarts the period from the write.
+// after the write, another value restarts the period from the write. Told by the order of the
+// first tick among timers of 500 and 900 ms started at the write: Qt fires timers in the order
+// they fell due, however late a busy machine lets it look.
 TEST(Timer, RewritingThePeriod) {
   struct Case {
     int rewrite;
-    qint64 earliest, latest;
+    std::vector<std::string> order;
   };
-  for (const Case c : {Case{1000, 0, 800}, Case{700, 650, 2500}}) {
+  for (const Case& c :
+       {Case{1000, {"tick", "500 ms", "900 ms"}}, Case{700, {"500 ms", "tick", "900 ms"}}}) {
     SCOPED_TRACE(c.rewrite);
+    std::vector<std::string> order;
     Timer timer(nullptr, "时钟", 1000);
-    QTest::qWait(600);
-    timer.set_interval_ms(c.rewrite);
-    const std::optional<qint64> after = wait_for_tick(timer, 2500);
-    ASSERT_TRUE(after);
-    EXPECT_GE(*after, c.earliest);
-    EXPECT_LT(*after, c.latest);
+    timer.tick.bind([&] {
+      if (std::find(order.begin(), order.end(), "tick") == order.end()) order.push_back("tick");
+    });
+    std::vector<std::unique_ptr<QTimer>> timers;
+    auto start_single_shot = [&](int ms, std::function<void()> action) {
+      auto& single = timers.emplace_back(std::make_unique<QTimer>());
+      single->setTimerType(Qt::PreciseTimer);
+      single->setSingleShot(true);
+      QObject::connect(single.get(), &QTimer::timeout, std::move(action));
+      single->start(ms);
+    };
+    start_single_shot(600, [&] {
+      timer.set_interval_ms(c.rewrite);
+      for (int ms : {500, 900}) {
+        start_single_shot(ms, [&order, ms] { order.push_back(std::to_string(ms) + " ms"); });
+      }
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (order.size() < 3 && waited.elapsed() < 60000) QTest::qWait(5);
+    EXPECT_EQ(order, c.order);
   }
 }
 

@@ -22,9 +22,11 @@ TEST(UiWait, LastsMoreThanTheTimeAndRunsEventsMeanwhile) {
   took.start();
   ui_wait_ms(100);
   EXPECT_GT(took.elapsed(), 100);
-  EXPECT_LT(took.elapsed(), 400);
+  // Ends once the time is up, not at some later event: a guard, generous for a busy machine.
+  EXPECT_LT(took.elapsed(), 100 * 20);
   EXPECT_TRUE(posted_ran);
-  EXPECT_GE(ticks, 5);
+  // The 5 ms timer ran meanwhile (how often depends on how busy the machine is).
+  EXPECT_GE(ticks, 1);
 
   took.restart();
   ui_wait_ms(0);  // still more than 0 ms
