@@ -5,8 +5,8 @@
 //
 // Running, it watches itself on a thread of its own: it goes idle once no stream plays (a song
 // that has played out costs no mixing), and it notices a device that went away. A device left
-// idle for a few seconds is closed, and opened again when something plays: SDL keeps a paused
-// device fed with silence, which costs the sound server's every period as much as playing does.
+// idle for a few seconds is closed, and opened again when something plays: a player at rest holds
+// no stream open on the sound server.
 #pragma once
 
 #include <chrono>

@@ -46,21 +46,32 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int device, Mixer& mixer) {
   if (output->device_ == 0) {
     output.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return output;
   }
+  // Never paused by SDL: the callback itself holds still while the output rests.
+  SDL_PauseAudioDevice(output->device_, 0);
   return output;
 }
 
 SdlOutput::~SdlOutput() {
   ForgetThreadState forget;
   if (device_ == 0) return;
+  {
+    // SDL takes the callback's lock before it stops the device's thread.
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  wake_.notify_all();
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlOutput::set_running(bool running) {
-  if (running == running_) return;
-  running_ = running;
-  SDL_PauseAudioDevice(device_, running ? 0 : 1);
+  {
+    std::lock_guard lock(mutex_);
+    running_ = running;
+  }
+  wake_.notify_all();
 }
 
 bool SdlOutput::lost() const {
@@ -69,8 +80,20 @@ bool SdlOutput::lost() const {
 
 void SdlOutput::fill(void* self, unsigned char* bytes, int length) {
   auto& output = *static_cast<SdlOutput*>(self);
+  bool starting = false;
+  {
+    std::unique_lock lock(output.mutex_);
+    starting = !output.running_;
+    output.wake_.wait(lock, [&] { return output.running_ || output.closing_; });
+    if (output.closing_) {
+      std::memset(bytes, 0, static_cast<std::size_t>(length));
+      return;
+    }
+  }
+  // A start's decoders have barely begun: the block waits for them rather than playing silence
+  // ahead of the song for a whole block.
   output.mixer_.mix(reinterpret_cast<std::int16_t*>(bytes),
-                    static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
+                    static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)), starting);
 }
 
 }  // namespace tavu::audio
