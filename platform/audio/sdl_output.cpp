@@ -9,10 +9,11 @@ namespace tavu::audio {
 
 namespace {
 
-// About 93 ms at 44.1 kHz. The sound server wakes the device thread a few times per block, so the
+// About 46 ms at 44.1 kHz. The sound server wakes the device thread a few times per block, so the
 // block's length sets most of the CPU spent while playing (512 frames cost 2.5 times as much in
-// all); a volume change is still heard within about a tenth of a second.
-constexpr Uint16 kDeviceFrames = 4096;
+// all, 2048 frames half as much again as 4096). A block is also what may play ahead of a start:
+// SDL opens a device paused and can hand on one block of silence before it is let run.
+constexpr Uint16 kDeviceFrames = 2048;
 
 // SDL keeps an error text per thread and frees it only on threads of its own. Devices are also
 // opened and closed on the output's watch thread, so the text goes once the call is done.

@@ -87,7 +87,7 @@ TEST(SoundDevice, AStartAfterRestingIsHeardWithoutSilenceAhead) {
   while (first_loud < samples.size() && std::abs(samples[first_loud]) < 1000) ++first_loud;
   // SDL opens a device paused, and its thread may hand on one block of silence before the device
   // is let run; the tone rises from 0 and is loud within its first quarter period (25 frames).
-  EXPECT_LT(first_loud / 2, 4096u + 100u)
+  EXPECT_LT(first_loud / 2, 2048u + 100u)
       << "the device played " << first_loud / 2 << " frames of silence before the start";
 }
 
