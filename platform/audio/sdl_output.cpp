@@ -15,6 +15,9 @@ namespace {
 // SDL opens a device paused and can hand on one block of silence before it is let run.
 constexpr Uint16 kDeviceFrames = 2048;
 
+// The longest a start's first block waits for its decoders.
+constexpr int kStartWaitMs = 100;
+
 // SDL keeps an error text per thread and frees it only on threads of its own. Devices are also
 // opened and closed on the output's watch thread, so the text goes once the call is done.
 struct ForgetThreadState {
@@ -91,10 +94,14 @@ void SdlOutput::fill(void* self, unsigned char* bytes, int length) {
       return;
     }
   }
-  // A start's decoders have barely begun: the block waits for them rather than playing silence
-  // ahead of the song for a whole block.
-  output.mixer_.mix(reinterpret_cast<std::int16_t*>(bytes),
-                    static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)), starting);
+  const std::size_t frames = static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t));
+  // A start's decoders have barely begun: the block waits a little for them rather than playing
+  // silence ahead of the song for a whole block; a decoder stuck in a read does not hold it.
+  for (int waited = 0; starting && waited < kStartWaitMs && !output.mixer_.ready(frames);
+       ++waited) {
+    SDL_Delay(1);
+  }
+  output.mixer_.mix(reinterpret_cast<std::int16_t*>(bytes), frames);
 }
 
 }  // namespace tavu::audio
