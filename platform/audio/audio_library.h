@@ -60,7 +60,7 @@ std::int64_t BASS_ChannelGetLength(StreamHandle handle);
 
 // Sets the volume `volume` 0..100 (linear amplitude; -1 keeps it) and the balance `pan`
 // -100..100 (-101 keeps it); the mix takes a change in within 30 ms, and the sound device plays
-// it after the block it holds (about a tenth of a second). `frequency` must be 0: the stream
+// it after the block it holds (about 50 ms). `frequency` must be 0: the stream
 // always plays at its own rate. Fails, changing nothing, for values out of range.
 std::int32_t BASS_ChannelSetAttributes(StreamHandle handle, std::int32_t frequency,
                                        std::int32_t volume, std::int32_t pan);

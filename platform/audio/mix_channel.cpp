@@ -45,6 +45,13 @@ void MixChannel::restart_resampler() {
   av_channel_layout_uninit(&out_layout);
 }
 
+bool MixChannel::ready(std::size_t frames) const {
+  return stream_->can_give(
+      direct_ ? frames
+              : std::max<std::size_t>(
+                    1, frames * static_cast<std::size_t>(stream_->rate()) / output_rate_));
+}
+
 void MixChannel::add_to(float* mix, std::size_t frames, bool wait) {
   if (!stream_->playing()) return;
   std::size_t produced = 0;

@@ -18,6 +18,8 @@ class MixChannel {
   MixChannel(std::shared_ptr<Stream> stream, int output_rate);
 
   const Stream& stream() const { return *stream_; }
+  // Whether the stream has decoded what `frames` output frames take.
+  bool ready(std::size_t frames) const;
   // Adds `frames` stereo frames of the stream, if it plays, to `mix`.
   void add_to(float* mix, std::size_t frames, bool wait);
 

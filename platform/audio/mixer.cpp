@@ -28,6 +28,12 @@ bool Mixer::any_playing() const {
                      [](const auto& channel) { return channel->stream().playing(); });
 }
 
+bool Mixer::ready(std::size_t frames) const {
+  std::lock_guard lock(mutex_);
+  return std::all_of(channels_.begin(), channels_.end(),
+                     [&](const auto& channel) { return channel->ready(frames); });
+}
+
 void Mixer::mix(std::int16_t* out, std::size_t frames, bool wait) {
   std::lock_guard lock(mutex_);
   sum_.assign(2 * frames, 0.0f);

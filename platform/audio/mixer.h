@@ -22,6 +22,8 @@ class Mixer {
   // Once this returns, the output no longer touches the stream.
   void remove(const Stream& stream);
   bool any_playing() const;
+  // Whether every stream has decoded what `frames` frames of mix take.
+  bool ready(std::size_t frames) const;
 
   // Writes `frames` interleaved stereo frames. With `wait`, waits for lagging decoders rather
   // than leaving silence in their place.

@@ -9,10 +9,14 @@ namespace tavu::audio {
 
 namespace {
 
-// About 93 ms at 44.1 kHz. The sound server wakes the device thread a few times per block, so the
+// About 46 ms at 44.1 kHz. The sound server wakes the device thread a few times per block, so the
 // block's length sets most of the CPU spent while playing (512 frames cost 2.5 times as much in
-// all); a volume change is still heard within about a tenth of a second.
-constexpr Uint16 kDeviceFrames = 4096;
+// all, 2048 frames half as much again as 4096). A block is also what may play ahead of a start:
+// SDL opens a device paused and can hand on one block of silence before it is let run.
+constexpr Uint16 kDeviceFrames = 2048;
+
+// The longest a start's first block waits for its decoders.
+constexpr int kStartWaitMs = 100;
 
 // SDL keeps an error text per thread and frees it only on threads of its own. Devices are also
 // opened and closed on the output's watch thread, so the text goes once the call is done.
@@ -46,21 +50,32 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int device, Mixer& mixer) {
   if (output->device_ == 0) {
     output.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return output;
   }
+  // Never paused by SDL: the callback itself holds still while the output rests.
+  SDL_PauseAudioDevice(output->device_, 0);
   return output;
 }
 
 SdlOutput::~SdlOutput() {
   ForgetThreadState forget;
   if (device_ == 0) return;
+  {
+    // SDL takes the callback's lock before it stops the device's thread.
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  wake_.notify_all();
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlOutput::set_running(bool running) {
-  if (running == running_) return;
-  running_ = running;
-  SDL_PauseAudioDevice(device_, running ? 0 : 1);
+  {
+    std::lock_guard lock(mutex_);
+    running_ = running;
+  }
+  wake_.notify_all();
 }
 
 bool SdlOutput::lost() const {
@@ -69,8 +84,24 @@ bool SdlOutput::lost() const {
 
 void SdlOutput::fill(void* self, unsigned char* bytes, int length) {
   auto& output = *static_cast<SdlOutput*>(self);
-  output.mixer_.mix(reinterpret_cast<std::int16_t*>(bytes),
-                    static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
+  bool starting = false;
+  {
+    std::unique_lock lock(output.mutex_);
+    starting = !output.running_;
+    output.wake_.wait(lock, [&] { return output.running_ || output.closing_; });
+    if (output.closing_) {
+      std::memset(bytes, 0, static_cast<std::size_t>(length));
+      return;
+    }
+  }
+  const std::size_t frames = static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t));
+  // A start's decoders have barely begun: the block waits a little for them rather than playing
+  // silence ahead of the song for a whole block; a decoder stuck in a read does not hold it.
+  for (int waited = 0; starting && waited < kStartWaitMs && !output.mixer_.ready(frames);
+       ++waited) {
+    SDL_Delay(1);
+  }
+  output.mixer_.mix(reinterpret_cast<std::int16_t*>(bytes), frames);
 }
 
 }  // namespace tavu::audio

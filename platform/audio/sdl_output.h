@@ -3,7 +3,9 @@
 // clock.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/output.h"
@@ -17,6 +19,9 @@ class SdlOutput : public Output {
   static std::unique_ptr<SdlOutput> open(int device, Mixer& mixer);
   ~SdlOutput() override;
 
+  // SDL's own pause would keep feeding the sound server silence, which then plays ahead of the
+  // next start. Instead the device's thread waits in the callback while the output rests: the
+  // server runs dry and stops, and the first block mixed after a start plays at once.
   void set_running(bool running) override;
   // SDL stops a device that went away and goes on calling back into the void.
   bool lost() const override;
@@ -27,7 +32,10 @@ class SdlOutput : public Output {
 
   unsigned device_;
   Mixer& mixer_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
   bool running_ = false;
+  bool closing_ = false;  // the callback no longer waits, so that SDL can stop its thread
 };
 
 }  // namespace tavu::audio

@@ -94,6 +94,11 @@ bool Stream::playing() const {
   return playing_ && !ended_;
 }
 
+bool Stream::can_give(std::size_t frames) const {
+  std::lock_guard lock(mutex_);
+  return !playing_ || ended_ || decoder_finished_ || ring_.frames() >= frames;
+}
+
 // Called with the mutex held: what the ring holds belongs to the old place.
 void Stream::jump_to(std::int64_t frame) {
   ring_.clear();

@@ -49,6 +49,8 @@ class Stream {
   float gain_right() const { return gain_right_.load(std::memory_order_relaxed); }
   // Playing and not yet at its end.
   bool playing() const;
+  // Whether a pull of `frames` would get them all now, or all there will be.
+  bool can_give(std::size_t frames) const;
 
   // Hands up to `max_frames` frames to `take` while the stream plays and returns how many, as
   // take(planes, frames, epoch) with one plane per channel, once or twice (where the ring wraps).
