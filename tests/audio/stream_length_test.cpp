@@ -99,14 +99,16 @@ TEST_F(StreamLength, Mp3InfoFramesGiveTheExactLengthAtEveryMpegVersion) {
 }
 
 // Counting a length at open stops at its deadline, also for a short file, and the count then goes
-// on to the same length: here on a clock that leaps a minute at every reading.
+// on to the same length: here on a clock that leaps a minute at every reading, against one held
+// still (a slow machine's real clock may pass the deadline too).
 TEST_F(StreamLength, TheCountAtOpenEndsAtItsDeadlineAndGoesOnLater) {
   std::string path = test::make_tone_file(dir_, test::tone_kinds()[2], 10);
   ASSERT_FALSE(path.empty());
+  auto now = audio::ReadClock::now();
+  audio::set_read_clock([&] { return now; });
   auto counted_at_once = audio::Decoder::open(path);
   ASSERT_NE(counted_at_once, nullptr);
   ASSERT_TRUE(counted_at_once->length_final());
-  auto now = audio::ReadClock::now();
   audio::set_read_clock([&] { return now += std::chrono::minutes(1); });
   auto decoder = audio::Decoder::open(path);
   audio::set_read_clock({});
