@@ -73,6 +73,11 @@ TEST(SoundDevice, AStartAfterRestingIsHeardWithoutSilenceAhead) {
     // Resting long enough for a paused device to have handed on many blocks of silence.
     sleep_for_ms(200);
     stream->play(false);
+    // The decoder's pace on a busy machine is not what is tested here: the first block finds the
+    // song's samples waiting.
+    for (int waited = 0; waited < 10000 && !stream->can_give(2048); waited += 10) {
+      sleep_for_ms(10);
+    }
     device->set_running(true);
     for (int waited = 0; waited < 10000 && !stream->position_bytes(); waited += 10) {
       sleep_for_ms(10);
