@@ -66,10 +66,18 @@ bool LengthCount::count(int packets, std::optional<CountBudget> budget) {
   }
   if (finished_) return true;
   std::int64_t from = guard_.position();
-  if (budget) guard_.set_budget(INT64_MAX, budget->deadline);
+  // The deadline counts only once some sound is counted: a count cut before its first packet
+  // (a busy machine, not a long file) would leave the stream a length of nothing, which a player
+  // takes for a song at its end. Before it, the bytes bound what is read.
+  bool timed = false;
+  if (budget) guard_.set_budget(INT64_MAX);
   for (int i = 0; i < packets && !finished_; ++i) {
-    if (budget &&
-        (guard_.position() - from >= budget->bytes || read_clock_now() >= budget->deadline)) {
+    if (budget && !timed && total_ > 0) {
+      guard_.set_budget(INT64_MAX, budget->deadline);
+      timed = true;
+    }
+    if (budget && (guard_.position() - from >= budget->bytes ||
+                   (timed && read_clock_now() >= budget->deadline))) {
       break;
     }
     if (guard_.read_frame(*packet_, budget ? budget->bytes_per_packet : kMaxBytesBetweenPackets) <

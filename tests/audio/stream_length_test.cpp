@@ -114,6 +114,8 @@ TEST_F(StreamLength, TheCountAtOpenEndsAtItsDeadlineAndGoesOnLater) {
   audio::set_read_clock({});
   ASSERT_NE(decoder, nullptr);
   EXPECT_FALSE(decoder->length_final());
+  // Cut short, it still tells a length: none would be a song already at its end.
+  EXPECT_GT(decoder->length_frames(), 0);
   for (int step = 0; step < 100 && !decoder->count_length(200); ++step) {
   }
   EXPECT_EQ(decoder->length_frames(), counted_at_once->length_frames());
