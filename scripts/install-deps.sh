@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  cmake ninja-build g++ pkg-config clang-format
+  # build (binutils: readelf stamps the sound module with its build id)
+  cmake ninja-build g++ binutils pkg-config clang-format
   # user interface
   qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei
   # decoding, output, network, mixer, JSON
