@@ -20,9 +20,9 @@ namespace {
 
 constexpr std::int64_t kMiB = 1 << 20;
 constexpr std::int64_t kFileBytes = 2048 * kMiB;
-// Opening reads a MiB at the most: a file that begins with a MiB of zeros is not even probed
+// Opening reads about a MiB at the most: a file that begins with a MiB of zeros is not even probed
 // (FFmpeg's probing of that MiB and its search for streams past it cost tens of milliseconds), and
-// the count at open gives up after 64 KiB without a packet.
+// the count at open stops after a MiB.
 constexpr std::int64_t kMostReadByOpening = 3 * kMiB / 2;
 // A stream's thread goes on reading, but one given back must not wait for the rest of the file.
 constexpr std::int64_t kMostReadInAll = 256 * kMiB;
