@@ -34,17 +34,14 @@ class ReadAllowance {
   }
 
   // Takes a packet of `size` bytes at byte `pos` whose sound takes `sound` bytes; `read` is how far
-  // the reader went to find it, for when the demuxer does not tell where the packet lies (`pos`
-  // -1). False when the file holds more without sound up to the packet's end than is left: the
-  // stream ends before it, and every packet after it is refused too.
+  // the reader went to find it, which counts where the demuxer does not tell where the packet, or
+  // the one before, lies (`pos` -1). False when the file holds more without sound up to the
+  // packet's end than is left: the stream ends before it, and every packet after it is refused.
   bool take(std::int64_t pos, std::int64_t size, std::int64_t read, std::int64_t sound) {
     if (left_ < 0) return false;
-    std::int64_t passed = size;  // the packet and the stretch before it
-    if (pos < 0) {
-      passed = std::max(size, read);
-    } else if (after_ >= 0) {
-      passed = std::max<std::int64_t>(pos + size - after_, 0);
-    }
+    // The packet and the stretch before it.
+    std::int64_t passed = pos >= 0 && after_ >= 0 ? std::max<std::int64_t>(pos + size - after_, 0)
+                                                  : std::max(size, read);
     std::int64_t without_sound = std::max<std::int64_t>(passed - sound, 0);
     if (without_sound > left_) {
       left_ = -1;
