@@ -19,11 +19,11 @@ constexpr int kMaxFailuresInARow = 1000;
 // A seek starts this part of a second ahead of its place in a lossy stream: see settle_frames.
 constexpr int kSettleFractionOfSecond = 4;
 // What the count at open may take: 1000 packets, a millisecond or so, 26 s of MP3; about as many
-// bytes as that at the highest MP3 bit rate, which also bounds what a stretch without packets (a
-// region of zeros) costs it; and a time that only slow storage reaches.
+// bytes as that at the highest MP3 bit rate; and twice the time of those packets, which bounds
+// what a stretch without sound costs it: FFmpeg's MP3 parser reads zeros at some 60 MB a second.
 constexpr int kPacketsCountedAtOpen = 1000;
 constexpr std::int64_t kBytesCountedAtOpen = 1 << 20;
-constexpr std::chrono::milliseconds kTimeCountingAtOpen{20};
+constexpr std::chrono::milliseconds kTimeCountingAtOpen{2};
 // An MP3 decoder's output for a granule also depends on the two granules before it (the overlap
 // of its transform and the memory of its synthesis filter): the MPEG frames from this many sample
 // frames ahead of a seek's place on, two MPEG-1 frames or four MPEG-2 ones, must decode whole.

@@ -25,7 +25,8 @@ std::int64_t sound_bytes(const AVPacket& packet, const AVStream& stream) {
   int rate = std::min(codec.sample_rate, kMaxRate);
   int channels = std::min(codec.ch_layout.nb_channels, kMaxChannels);
   if (packet.duration <= 0 || rate <= 0 || channels <= 0) return packet.size;
-  // Rescaling gives INT64_MIN when the result does not fit.
+  // Rescaling gives INT64_MIN when the result does not fit. More sound than the allowance holds
+  // earns nothing more, and the product stays in range.
   std::int64_t frames = av_rescale_q(packet.duration, stream.time_base, AVRational{1, rate});
   if (frames < 0 || frames > kMaxBytesWithoutSound) frames = kMaxBytesWithoutSound;
   return frames * channels * static_cast<std::int64_t>(sizeof(double));
