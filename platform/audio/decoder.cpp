@@ -18,15 +18,12 @@ namespace {
 constexpr int kMaxFailuresInARow = 1000;
 // A seek starts this part of a second ahead of its place in a lossy stream: see settle_frames.
 constexpr int kSettleFractionOfSecond = 4;
-constexpr int kMaxRate = 768000;
-constexpr int kMaxChannels = 64;
-// What the count at open may take: 1000 packets, a millisecond or so, 26 s of MP3; as many bytes
-// as that at the highest MP3 bit rate, and for one packet far more than any MP3 frame; and a time
-// that only slow storage reaches.
+// What the count at open may take: 1000 packets, a millisecond or so, 26 s of MP3; about as many
+// bytes as that at the highest MP3 bit rate; and twice the time of those packets, which bounds
+// what a stretch without sound costs it: FFmpeg's MP3 parser reads zeros at some 60 MB a second.
 constexpr int kPacketsCountedAtOpen = 1000;
 constexpr std::int64_t kBytesCountedAtOpen = 1 << 20;
-constexpr std::int64_t kBytesPerPacketCountedAtOpen = 64 << 10;
-constexpr std::chrono::milliseconds kTimeCountingAtOpen{20};
+constexpr std::chrono::milliseconds kTimeCountingAtOpen{2};
 // An MP3 decoder's output for a granule also depends on the two granules before it (the overlap
 // of its transform and the memory of its synthesis filter): the MPEG frames from this many sample
 // frames ahead of a seek's place on, two MPEG-1 frames or four MPEG-2 ones, must decode whole.
@@ -166,8 +163,7 @@ void Decoder::find_length() {
                             : 0;
   fallback_frames_ = settled(fits(estimated) ? estimated : 0);
   length_frames_ = fallback_frames_;
-  CountBudget budget{kBytesCountedAtOpen, kBytesPerPacketCountedAtOpen,
-                     read_clock_now() + kTimeCountingAtOpen};
+  CountBudget budget{kBytesCountedAtOpen, read_clock_now() + kTimeCountingAtOpen};
   count_ = LengthCount::start(path_, stream.index, rate_, stopped_);
   if (!count_ || take_count(count_->count(kPacketsCountedAtOpen, budget))) return;
   // Until the count is over, what it has counted so far tells better than the bit rate.
@@ -393,6 +389,7 @@ void Decoder::land_before_target() {
   landing_ = false;
   landed_at_start_ = false;
   if (avformat_seek_file(format_.get(), stream_->index, INT64_MIN, timestamp, timestamp, 0) >= 0) {
+    guard_.restart_allowance();
     avcodec_flush_buffers(codec_.get());
     if (convert_) swr_init(convert_.get());  // forgets the samples it held back
     end_of_input_ = false;

@@ -1,5 +1,5 @@
-// How long a stream can be. A length that a file states or that its packets add up to beyond these
-// is damage, not sound, and would overflow the byte counts made of it.
+// How long a stream can be, and how fast and wide. A length that a file states or that its packets
+// add up to beyond these is damage, not sound, and would overflow the byte counts made of it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@ constexpr std::int64_t kMaxLengthFrames = std::int64_t{1} << 40;
 // No codec gives more sample frames per byte of its file: frames of digital silence in FLAC and
 // Monkey's Audio come closest, at tens of thousands.
 constexpr std::int64_t kMaxFramesPerByte = 65536;
+constexpr int kMaxRate = 768000;
+constexpr int kMaxChannels = 64;
 
 // The most sample frames a file of `bytes` bytes can decode to; `bytes` < 0 when it is not known.
 constexpr std::int64_t max_frames_in(std::int64_t bytes) {

@@ -47,67 +47,50 @@ bool LengthCount::open() {
   };
   max_total_ = in_time_base(kMaxLengthFrames);
   max_per_byte_ = in_time_base(kMaxFramesPerByte);
+  state_ = State::kCounting;
   total_ = 0;
   skip_owed_ = 0;
-  first_byte_ = -1;
+  rate_sound_ = 0;
+  rate_bytes_ = 0;
   end_byte_ = -1;
-  known_ = true;
-  finished_ = false;
-  cut_short_ = false;
-  no_packet_ahead_ = false;
   return true;
 }
 
 bool LengthCount::count(int packets, std::optional<CountBudget> budget) {
-  if (cut_short_ && !open()) {
-    cut_short_ = false;
-    known_ = false;  // what was counted is lost
-    finished_ = true;
+  if (state_ == State::kLost && !open()) {
+    total_ = -1;  // what was counted is lost
+    state_ = State::kOver;
   }
-  if (finished_) return true;
-  std::int64_t from = guard_.position();
-  // The deadline counts only once some sound is counted: a count cut before its first packet
-  // (a busy machine, not a long file) would leave the stream a length of nothing, which a player
-  // takes for a song at its end. Before it, the bytes bound what is read.
-  bool timed = false;
-  if (budget) guard_.set_budget(INT64_MAX);
-  for (int i = 0; i < packets && !finished_; ++i) {
-    if (budget && !timed && total_ > 0) {
-      guard_.set_budget(INT64_MAX, budget->deadline);
-      timed = true;
-    }
-    if (budget && (guard_.position() - from >= budget->bytes ||
-                   (timed && read_clock_now() >= budget->deadline))) {
-      break;
-    }
-    if (guard_.read_frame(*packet_, budget ? budget->bytes_per_packet : kMaxBytesBetweenPackets) <
-        0) {
-      ReadGuard::Cut cut = guard_.cut();
-      cut_short_ = budget && (cut == ReadGuard::Cut::kBudget || cut == ReadGuard::Cut::kGap);
-      no_packet_ahead_ = cut_short_ && cut == ReadGuard::Cut::kGap;
-      finished_ = !cut_short_;
+  if (state_ == State::kOver) return true;
+  if (budget) guard_.set_budget(budget->bytes);
+  for (int i = 0; i < packets && state_ == State::kCounting; ++i) {
+    // The deadline counts only once some sound is counted: a count cut before its first packet
+    // (a busy machine, not a long file) would leave the stream a length of nothing, which a
+    // player takes for a song at its end.
+    if (budget && total_ > 0) guard_.set_deadline(budget->deadline);
+    if (budget && guard_.over_budget()) break;
+    if (guard_.read_frame(*packet_) < 0) {
+      // The end of the sound, or of a step whose budget cut a packet's reading short.
+      state_ = guard_.cut() == ReadGuard::Cut::kBudget ? State::kLost : State::kOver;
       break;
     }
     if (packet_->stream_index == stream_->index) add(*packet_);
     av_packet_unref(packet_.get());
-    finished_ = !known_;
+    if (total_ < 0) state_ = State::kOver;
   }
   guard_.lift_budget();
-  return finished_;
+  return state_ == State::kOver;
 }
 
 void LengthCount::add(const AVPacket& packet) {
   std::int64_t duration = packet.duration;
   if (duration <= 0) {
-    known_ = false;
+    total_ = -1;
     return;
   }
   // A packet that claims more sound than its bytes can hold is damage: it counts for nothing.
   if (duration / std::max(packet.size, 1) > max_per_byte_) return;
-  if (packet.pos >= 0) {
-    if (first_byte_ < 0) first_byte_ = packet.pos;
-    end_byte_ = packet.pos + packet.size;
-  }
+  end_byte_ = packet.pos >= 0 ? packet.pos + packet.size : guard_.position();
   // The decoder drops the samples owed at the start from as many packets as they cover.
   DroppedSamples dropped = dropped_samples(packet);
   AVRational sample{1, rate_};
@@ -117,6 +100,10 @@ void LengthCount::add(const AVPacket& packet) {
   drop += std::min(av_rescale_q(dropped.end, sample, stream_->time_base), duration - drop);
   std::int64_t sound = duration - drop;
   total_ = max_total_ - total_ < sound ? max_total_ : total_ + sound;
+  if (packet.size <= sound_bytes(packet, *stream_)) {
+    rate_sound_ = max_total_ - rate_sound_ < sound ? max_total_ : rate_sound_ + sound;
+    rate_bytes_ += packet.size;
+  }
 }
 
 std::int64_t LengthCount::to_frames(std::int64_t duration) const {
@@ -125,18 +112,16 @@ std::int64_t LengthCount::to_frames(std::int64_t duration) const {
 }
 
 std::int64_t LengthCount::frames() const {
-  return known_ ? to_frames(total_) : -1;
+  return total_ >= 0 ? to_frames(total_) : -1;
 }
 
 std::int64_t LengthCount::estimate() const {
-  if (!known_ || (!finished_ && first_byte_ < 0)) return -1;
-  std::int64_t read = end_byte_ - first_byte_;
-  std::int64_t whole = avio_size(format_->pb) - first_byte_;
-  if (finished_ || no_packet_ahead_ || first_byte_ < 0 || read <= 0 || whole <= read) {
-    return frames();
-  }
-  std::int64_t estimate = av_rescale(total_, whole, read);
-  return to_frames(estimate < 0 ? max_total_ : std::min(estimate, max_total_));
+  if (state_ == State::kOver) return frames();
+  if (total_ < 0 || rate_bytes_ <= 0) return -1;
+  std::int64_t rest = std::max<std::int64_t>(avio_size(format_->pb) - end_byte_, 0);
+  // Rescaling gives INT64_MIN when the result does not fit.
+  std::int64_t more = av_rescale(rate_sound_, rest, rate_bytes_);
+  return to_frames(more < 0 || more > max_total_ - total_ ? max_total_ : total_ + more);
 }
 
 }  // namespace tavu::audio

@@ -23,10 +23,9 @@ struct DroppedSamples {
 };
 DroppedSamples dropped_samples(const AVPacket& packet);
 
-// Bounds on a step of the count beside its packets.
+// Bounds on a step of the count beside its packets: what it may cost, not where the sound ends.
 struct CountBudget {
   std::int64_t bytes;
-  std::int64_t bytes_per_packet;  // that one packet's reading may take
   ReadClock::time_point deadline;
 };
 
@@ -37,17 +36,18 @@ class LengthCount {
   static std::unique_ptr<LengthCount> start(const std::string& path, int stream_index, int rate,
                                             const std::atomic<bool>& stopped);
 
-  // Counts up to `packets` more packets; true once the count is over: the end is reached, a
-  // packet does not know its duration, or none comes within kMaxBytesBetweenPackets (as decoding
-  // ends there). With a `budget`, the step also ends once it has read budget.bytes or its deadline
-  // is past; a packet whose reading goes on past budget.bytes_per_packet or the deadline is cut
-  // short and lost: the next step then counts afresh.
+  // Counts up to `packets` more packets; true once the count is over: at the end of the sound,
+  // where decoding ends too (the end of the file, or a stretch without packets beyond the gap
+  // allowance, see GapAllowance), or at a packet that does not know its duration. With a `budget`,
+  // the step also ends once it has read budget.bytes, or once its deadline is past and some sound
+  // is counted; a packet whose reading that cuts short is lost, and the next step counts afresh.
   bool count(int packets, std::optional<CountBudget> budget = std::nullopt);
   // The sample frames counted so far; -1 when a packet did not know its duration.
   std::int64_t frames() const;
-  // The whole stream's sample frames, from those counted so far and their share of the file, or
-  // those alone when no packet came after them within budget.bytes_per_packet; -1 when nothing
-  // is counted yet or a packet did not know its duration.
+  // The whole stream's sample frames: once the count is over, those counted; before, those
+  // counted and as many as the rest of the file holds at the rate of the counted packets that
+  // hold nothing but sound (a stretch without sound read through so far counts for nothing).
+  // -1 when nothing is counted yet or a packet did not know its duration.
   std::int64_t estimate() const;
 
  private:
@@ -64,18 +64,22 @@ class LengthCount {
   FfmpegPtr<AVPacket> packet_;
   const AVStream* stream_ = nullptr;
   int rate_ = 0;
-  // In the stream's time base.
+  enum class State {
+    kCounting,
+    kLost,  // a budget cut a packet's reading short: the count starts afresh
+    kOver,
+  };
+  State state_ = State::kCounting;
+  // In the stream's time base; -1 once a packet did not know its duration.
   std::int64_t total_ = 0;
   std::int64_t max_total_ = 0;
   std::int64_t max_per_byte_ = 0;
   std::int64_t skip_owed_ = 0;  // of the start's samples, what later packets still lose
-  // The bytes of the file from the first counted packet to the end of the last one.
-  std::int64_t first_byte_ = -1;
-  std::int64_t end_byte_ = -1;
-  bool known_ = true;
-  bool finished_ = false;
-  bool cut_short_ = false;        // a budget cut a packet's reading short: counted afresh
-  bool no_packet_ahead_ = false;  // what cut it short: a stretch without packets
+  // The counted packets that hold nothing but sound, no more bytes than their sound takes (see
+  // sound_bytes): their sound and their bytes.
+  std::int64_t rate_sound_ = 0;
+  std::int64_t rate_bytes_ = 0;
+  std::int64_t end_byte_ = -1;  // after the last packet counted
 };
 
 }  // namespace tavu::audio

@@ -1,6 +1,9 @@
 #include "platform/audio/read_guard.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/audio/length_bounds.h"
 
 namespace tavu::audio {
 
@@ -17,6 +20,18 @@ std::int64_t ahead_of(std::int64_t position, std::int64_t bytes) {
 
 }  // namespace
 
+std::int64_t sound_bytes(const AVPacket& packet, const AVStream& stream) {
+  const AVCodecParameters& codec = *stream.codecpar;
+  int rate = std::min(codec.sample_rate, kMaxRate);
+  int channels = std::min(codec.ch_layout.nb_channels, kMaxChannels);
+  if (packet.duration <= 0 || rate <= 0 || channels <= 0) return packet.size;
+  // Rescaling gives INT64_MIN when the result does not fit. More sound than the allowance holds
+  // earns nothing more, and the product stays in range.
+  std::int64_t frames = av_rescale_q(packet.duration, stream.time_base, AVRational{1, rate});
+  if (frames < 0 || frames > kMaxBytesWithoutSound) frames = kMaxBytesWithoutSound;
+  return frames * channels * static_cast<std::int64_t>(sizeof(double));
+}
+
 ReadClock::time_point read_clock_now() {
   if (const auto& source = clock_source()) return source();
   return ReadClock::now();
@@ -28,6 +43,7 @@ void set_read_clock(std::function<ReadClock::time_point()> clock) {
 
 void ReadGuard::attach(AVFormatContext& format) {
   format_ = &format;
+  allowance_ = {};
   format.interrupt_callback = AVIOInterruptCB{&ReadGuard::interrupted, this};
 }
 
@@ -40,14 +56,30 @@ void ReadGuard::set_budget(std::int64_t bytes, std::optional<ReadClock::time_poi
 void ReadGuard::lift_budget() {
   budget_end_ = INT64_MAX;
   deadline_.reset();
+  // A reader whose read failed takes itself to be at the end of the file until it seeks: a seek
+  // to where it stands makes it read on.
+  if (cut_ == Cut::kBudget && format_ != nullptr && format_->pb != nullptr) {
+    avio_seek(format_->pb, avio_tell(format_->pb), SEEK_SET);
+  }
   cut_ = Cut::kNone;
 }
 
-int ReadGuard::read_frame(AVPacket& packet, std::int64_t gap) {
-  gap_end_ = ahead_of(position(), gap);
+bool ReadGuard::over_budget() const {
+  return position() >= budget_end_ || (deadline_ && read_clock_now() >= *deadline_);
+}
+
+int ReadGuard::read_frame(AVPacket& packet) {
+  std::int64_t from = position();
+  gap_end_ = allowance_.limit(from);
   int result = av_read_frame(format_, &packet);
   gap_end_ = INT64_MAX;
-  return result;
+  if (result < 0 || allowance_.take(packet.pos, packet.size, position() - from,
+                                    sound_bytes(packet, *format_->streams[packet.stream_index]))) {
+    return result;
+  }
+  av_packet_unref(&packet);
+  cut_ = Cut::kGap;
+  return AVERROR_EOF;
 }
 
 std::int64_t ReadGuard::position() const {
@@ -58,7 +90,7 @@ ReadGuard::Cut ReadGuard::check() {
   if (stopped_.load(std::memory_order_relaxed)) return Cut::kStop;
   std::int64_t at = position();
   if (at >= gap_end_) return Cut::kGap;
-  if (at >= budget_end_ || (deadline_ && read_clock_now() >= *deadline_)) return Cut::kBudget;
+  if (over_budget()) return Cut::kBudget;
   return Cut::kNone;
 }
 

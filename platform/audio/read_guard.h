@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/audio/ffmpeg_ptr.h"
+#include "platform/audio/read_allowance.h"
 
 namespace tavu::audio {
 
@@ -21,9 +22,9 @@ ReadClock::time_point read_clock_now();
 // restores it.
 void set_read_clock(std::function<ReadClock::time_point()> clock);
 
-// No packet of a stream lies this far past the one before: a longer stretch of the file without
-// one (a region of zeros where a download has not arrived) ends the stream.
-constexpr std::int64_t kMaxBytesBetweenPackets = 16 << 20;
+// The bytes a packet's sound takes as 64-bit samples, which no codec's packet exceeds; the packet's
+// own size when it does not tell its duration, nor its stream its rate and channels.
+std::int64_t sound_bytes(const AVPacket& packet, const AVStream& stream);
 
 class ReadGuard {
  public:
@@ -35,17 +36,25 @@ class ReadGuard {
   ReadGuard(const ReadGuard&) = delete;
   ReadGuard& operator=(const ReadGuard&) = delete;
 
-  // Becomes the interrupt callback of `format`, allocated and not yet opened; the guard must
-  // outlive it.
+  // Becomes the interrupt callback of `format`, allocated and not yet opened, with a whole
+  // allowance; the guard must outlive it.
   void attach(AVFormatContext& format);
   // When the demuxer is gone.
   void detach() { format_ = nullptr; }
   // Reads fail once the demuxer has read `bytes` past where it stands, and once `deadline` is
   // past: for what an opening may read. Until lifted.
   void set_budget(std::int64_t bytes, std::optional<ReadClock::time_point> deadline = {});
+  void set_deadline(ReadClock::time_point deadline) { deadline_ = deadline; }
+  // Reads go on from where the demuxer stands, also after the budget cut one short: what the
+  // demuxer was reading then may be lost.
   void lift_budget();
-  // av_read_frame, which fails when it would read `gap` bytes without a packet.
-  int read_frame(AVPacket& packet, std::int64_t gap = kMaxBytesBetweenPackets);
+  // Whether the budget is spent: the next read would fail.
+  bool over_budget() const;
+  // av_read_frame, which fails, as at the end of the file, where a stretch without sound ends
+  // the stream (see ReadAllowance).
+  int read_frame(AVPacket& packet);
+  // After a seek: the reader stands elsewhere, with a whole allowance.
+  void restart_allowance() { allowance_ = {}; }
   // What cut a read short since the budget was last set or lifted: a demuxer whose read failed
   // gives nothing more, and may first give what it still held.
   Cut cut() const { return cut_; }
@@ -60,7 +69,8 @@ class ReadGuard {
   AVFormatContext* format_ = nullptr;
   std::int64_t budget_end_ = INT64_MAX;
   std::optional<ReadClock::time_point> deadline_;
-  std::int64_t gap_end_ = INT64_MAX;
+  ReadAllowance allowance_;
+  std::int64_t gap_end_ = INT64_MAX;  // while read_frame reads
   Cut cut_ = Cut::kNone;
 };
 

@@ -121,6 +121,36 @@ TEST_F(StreamLength, TheCountAtOpenEndsAtItsDeadlineAndGoesOnLater) {
   EXPECT_EQ(decoder->length_frames(), counted_at_once->length_frames());
 }
 
+// A 120 s MP3 at 128 kbit/s without an info frame whose bytes at 300 KiB are 256 KiB of zeros (a
+// hole in a download), which take 16.4 s of its sound: decoding plays on through the hole, so the
+// length at open, which the player takes at play, is that of the sound on both sides of it, as
+// the count tells once it has counted every packet, and as decoding gives.
+TEST_F(StreamLength, AHoleThatDecodingPlaysThroughDoesNotCutTheLengthAtOpenShort) {
+  constexpr std::size_t kKiB = 1024;
+  std::string tone = test::make_tone_file(dir_, test::tone_kinds()[1], 120);
+  ASSERT_FALSE(tone.empty());
+  ByteSet bytes = file_load(tone);
+  ASSERT_GT(bytes.size(), 556 * kKiB);
+  std::fill_n(bytes.begin() + 300 * kKiB, 256 * kKiB, 0);
+  std::string path = dir_.write("hole.mp3", bytes);
+  int rate = 0;
+  int channels = 0;
+  auto decoded = test::decode_all(path, &rate, &channels);
+  ASSERT_EQ(rate, 44100);
+  double played = static_cast<double>(decoded.size() / channels) / rate;
+  EXPECT_NEAR(played, 120 - 256.0 * kKiB / 16000, 0.5);
+  auto decoder = audio::Decoder::open(path);
+  ASSERT_NE(decoder, nullptr);
+  double at_open = static_cast<double>(decoder->length_frames()) / rate;
+  for (int step = 0; step < 1000 && !decoder->count_length(200); ++step) {
+  }
+  ASSERT_TRUE(decoder->length_final());
+  double counted = static_cast<double>(decoder->length_frames()) / rate;
+  EXPECT_NEAR(counted, played, 0.05);
+  // At open, the packets counted so far and the rest of the file at their rate.
+  EXPECT_NEAR(at_open, counted, 0.05);
+}
+
 // Played through on the null output pulled by the test, as fast as the decoders go.
 class StreamEnd : public test::AudioSession {
  protected:
