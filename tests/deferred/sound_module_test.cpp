@@ -29,19 +29,11 @@
 #include "player/state.h"
 #include "player/windows/main_window.h"
 #include "tests/support/fake_system_mixer.h"
+#include "tests/support/mapped_files.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
 namespace {
-
-// Whether a mapped file of this process has `name` in its path.
-bool mapped(const std::string& name) {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    if (line.find(name) != std::string::npos) return true;
-  }
-  return false;
-}
 
 // An ELF file of this machine's kind with one note segment holding a build id note, after `lie`
 // has changed what its headers say.
@@ -178,7 +170,7 @@ bool nothing_loads_after_shut_down() {
   shut_down_player();
   end_sound_preload();  // waits for a load the timer may have started
   return !load_deferred_layers_in_background().joinable() && load_deferred_layers() == nullptr &&
-         !mapped("tavu-deferred") && deferred_layers_failure().empty();
+         !test::mapped("tavu-deferred") && deferred_layers_failure().empty();
 }
 
 // The preload's timer may fire while the fade-out dispatches events, after the shut-down has
