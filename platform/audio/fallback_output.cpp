@@ -14,8 +14,6 @@ namespace {
 constexpr auto kWatchPeriod = std::chrono::milliseconds(100);
 // Between tries to open the device again.
 constexpr std::uint32_t kRetryPeriodMs = 3000;
-// How long a device rests open: a pause, or the gap before the next song, reuses it.
-constexpr std::uint32_t kRestingCloseMs = 3000;
 
 // Whether the tick count has reached `tick` (the count wraps: compared by difference).
 bool reached(std::uint32_t tick) {
@@ -81,13 +79,13 @@ void FallbackOutput::watch() {
       // The deadline is taken afresh on every pass: a play and a pause while this waited have
       // moved it, even when this thread never saw the output running.
       const std::uint32_t rested = clock_ticks_ms() - resting_since_;
-      if (rested >= kRestingCloseMs) {
+      const std::uint32_t rest_open = device_->rest_open_ms();
+      if (rested >= rest_open) {
         close_resting_device();
       } else {
         // At most a watch period at a time, so that a tick count driven by hand is seen too.
-        wake_.wait_for(lock,
-                       std::min<std::chrono::milliseconds>(
-                           kWatchPeriod, std::chrono::milliseconds(kRestingCloseMs - rested)));
+        wake_.wait_for(lock, std::min<std::chrono::milliseconds>(
+                                 kWatchPeriod, std::chrono::milliseconds(rest_open - rested)));
       }
     } else if (!running_) {
       wake_.wait(lock, [&] { return quit_ || running_; });

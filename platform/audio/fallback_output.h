@@ -5,9 +5,9 @@
 //
 // Running, it watches itself on a thread of its own: it goes idle once no stream plays (a song
 // that has played out costs no mixing), and it notices a device that went away. A device left
-// idle for a few seconds is closed, and opened again when something plays: a player at rest holds
-// no stream open on the sound server. Its deadlines count on the run time's tick count
-// (clock_ticks_ms), which tests may drive.
+// idle for its rest time (Output::rest_open_ms, a few seconds) is closed, and opened again when
+// something plays: a player at rest holds no stream open on the sound server. Its deadlines count
+// on the run time's tick count (clock_ticks_ms), which tests may drive.
 #pragma once
 
 #include <condition_variable>

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/audio/tick_wait.h"
+
 namespace tavu::audio {
 
 namespace {
@@ -15,8 +17,8 @@ namespace {
 // SDL opens a device paused and can hand on one block of silence before it is let run.
 constexpr Uint16 kDeviceFrames = 2048;
 
-// The longest a start's first block waits for its decoders.
-constexpr int kStartWaitMs = 100;
+// The longest a start's first block waits for its decoders, on the tick count.
+constexpr std::uint32_t kStartWaitMs = 100;
 
 // SDL keeps an error text per thread and frees it only on threads of its own. Devices are also
 // opened and closed on the output's watch thread, so the text goes once the call is done.
@@ -97,10 +99,7 @@ void SdlOutput::fill(void* self, unsigned char* bytes, int length) {
   const std::size_t frames = static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t));
   // A start's decoders have barely begun: the block waits a little for them rather than playing
   // silence ahead of the song for a whole block; a decoder stuck in a read does not hold it.
-  for (int waited = 0; starting && waited < kStartWaitMs && !output.mixer_.ready(frames);
-       ++waited) {
-    SDL_Delay(1);
-  }
+  if (starting) wait_on_ticks(kStartWaitMs, [&] { return output.mixer_.ready(frames); });
   output.mixer_.mix(reinterpret_cast<std::int16_t*>(bytes), frames);
 }
 

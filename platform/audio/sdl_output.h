@@ -25,6 +25,10 @@ class SdlOutput : public Output {
   void set_running(bool running) override;
   // SDL stops a device that went away and goes on calling back into the void.
   bool lost() const override;
+  // SDL calls back holding the device's lock, which its own handling of a device that went away
+  // (unplugged, its sound server gone) takes too: a resting device, whose thread waits in the
+  // callback, holds that lock, so it rests open only long enough for the gap between two songs.
+  std::uint32_t rest_open_ms() const override { return 1000; }
 
  private:
   SdlOutput(unsigned device, Mixer& mixer) : device_(device), mixer_(mixer) {}

@@ -16,6 +16,7 @@ namespace tavu {
 namespace {
 
 std::atomic<const DeferredLayers*> g_loaded{nullptr};
+std::atomic<bool> g_loading_ended{false};
 std::once_flag g_load_once;
 std::string g_module_path;
 std::mutex g_failure_lock;
@@ -27,13 +28,15 @@ std::string module_path() {
 
 // Why the module at `path` cannot serve; empty when `entry` has been found in it.
 std::string open_module(const std::string& path, void*& entry) {
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) return dlerror();
-  // A module of another build may lay out its table differently: only this build's will do.
-  if (loaded_build_id(module) != kDeferredModuleBuildId) {
-    dlclose(module);
+  // A module of another build may lay out its table differently: only this build's will do. Its
+  // file tells, before loading runs any of its code or brings in its libraries.
+  const BuildIdReading build = read_build_id(path);
+  if (!build.failure.empty()) return path + ": " + build.failure;
+  if (build.id != kDeferredModuleBuildId) {
     return path + " is not the one this program was built with";
   }
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) return dlerror();
   // Never unloaded: its threads and tables live as long as the process.
   entry = dlsym(module, kDeferredLayersEntry);
   if (entry == nullptr) return path + " holds no " + kDeferredLayersEntry;
@@ -41,6 +44,7 @@ std::string open_module(const std::string& path, void*& entry) {
 }
 
 void load() {
+  if (g_loading_ended.load(std::memory_order_acquire)) return;
   const std::string path = module_path();
   void* entry = nullptr;
   std::string failure = open_module(path, entry);
@@ -71,10 +75,15 @@ std::string deferred_layers_failure() {
 }
 
 std::jthread load_deferred_layers_in_background() {
+  if (g_loading_ended.load(std::memory_order_acquire)) return {};
   return std::jthread([] {
     name_this_thread("tavu-preload");
     load_deferred_layers();
   });
+}
+
+void end_deferred_loading() {
+  g_loading_ended.store(true, std::memory_order_release);
 }
 
 void set_deferred_module_path(const std::string& path) {

@@ -11,7 +11,8 @@ namespace tavu {
 
 // The layers, loading the module on the first call (other threads asking meanwhile wait for
 // it); null when the module cannot be loaded (missing, of another build, or without the entry),
-// which is told once on standard error and kept for deferred_layers_failure.
+// which is told once on standard error and kept for deferred_layers_failure, and null without a
+// word when loading had ended (end_deferred_loading) before the first call.
 const DeferredLayers* load_deferred_layers();
 // The layers when an earlier call has loaded them, else null; never loads.
 const DeferredLayers* deferred_layers_if_loaded();

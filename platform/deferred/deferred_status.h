@@ -14,5 +14,9 @@ std::string deferred_layers_failure();
 // (a call meanwhile waits for the load); the thread ends with the load and the returned handle
 // joins it. Where the layers are linked in, no thread is started.
 std::jthread load_deferred_layers_in_background();
+// The program is ending: from now on nothing loads the module. The calls that would load it fail
+// quietly, as they do before it is loaded, and no load thread starts; a load under way goes on,
+// and the handle of its thread waits for it.
+void end_deferred_loading();
 
 }  // namespace tavu

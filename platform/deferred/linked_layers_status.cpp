@@ -11,4 +11,6 @@ std::jthread load_deferred_layers_in_background() {
   return {};
 }
 
+void end_deferred_loading() {}
+
 }  // namespace tavu

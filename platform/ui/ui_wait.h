@@ -4,7 +4,8 @@
 
 namespace tavu::ui {
 
-// Returns once more than `milliseconds` have passed, dispatching the UI thread's events meanwhile.
+// Returns once the tick count (clock_ticks_ms) has moved on by more than `milliseconds`,
+// dispatching the UI thread's events meanwhile.
 void ui_wait_ms(int milliseconds);
 
 }  // namespace tavu::ui

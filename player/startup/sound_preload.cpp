@@ -31,6 +31,8 @@ void preload_sound_when_idle(MainWindow& m) {
 }
 
 void end_sound_preload() {
+  // The timer may still fire while the fade-out dispatches events: it then starts nothing.
+  end_deferred_loading();
   g_preload_thread = std::jthread();
 }
 

@@ -14,7 +14,8 @@ void start_player();
 void shut_down_player();
 // Loads the sound module on a thread of its own once the scan has filled the list.
 void preload_sound_when_idle(MainWindow& m);
-// Waits for a load that preload_sound_when_idle started.
+// The shut-down has begun: nothing loads the sound module from now on (nor starts a thread to),
+// and a load that preload_sound_when_idle started is waited for.
 void end_sound_preload();
 void bind_start_and_shut_down(MainWindow& m);
 

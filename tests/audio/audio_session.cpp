@@ -6,8 +6,10 @@
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/read_guard.h"
+#include "platform/runtime/clock.h"
 #include "tests/support/audio_tap.h"
 #include "tests/support/encoders.h"
+#include "tests/support/holds_within.h"
 
 namespace tavu::test {
 
@@ -80,9 +82,31 @@ std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* ch
   return read_pcm16(*decoder, SIZE_MAX);
 }
 
-void expect_real_time_pace(double played, double elapsed) {
-  EXPECT_LE(played, elapsed + 0.011);
-  EXPECT_GE(played, elapsed / 2 - 0.1);
+DrivenTicks::DrivenTicks() {
+  set_clock_ticks_source([this] {
+    ++reads_;
+    return ticks_.load();
+  });
+}
+
+DrivenTicks::~DrivenTicks() {
+  set_clock_ticks_source(nullptr);
+}
+
+void expect_plays_on_ticks(DrivenTicks& ticks, StreamHandle stream, std::int64_t from,
+                           std::uint32_t milliseconds) {
+  constexpr std::uint32_t kStepMs = 100;
+  constexpr std::int64_t kFrameBytes = 4;
+  std::int64_t expected = from;
+  for (std::uint32_t moved = 0; moved < milliseconds;) {
+    const std::uint32_t step = std::min(kStepMs, milliseconds - moved);
+    ticks.advance(step);
+    moved += step;
+    expected = from + std::int64_t{moved} * 44100 / 1000 * kFrameBytes;
+    ASSERT_TRUE(holds_within(60, [&] { return BASS_ChannelGetPosition(stream) >= expected; }))
+        << "at " << BASS_ChannelGetPosition(stream) << " bytes, " << moved << " ms on";
+  }
+  EXPECT_EQ(BASS_ChannelGetPosition(stream), expected);
 }
 
 AudioSession::AudioSession(bool clocked) : clocked_(clocked) {}

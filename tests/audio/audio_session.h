@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,10 +46,29 @@ inline double bytes_per_second(int rate, int channels) {
   return 2.0 * rate * channels;
 }
 
-// Expects `played` seconds of sound from the clocked null output over `elapsed` seconds of real
-// time: never ahead of the clock (beyond its 10 ms block), and not far behind it, which a busy
-// machine can make it.
-void expect_real_time_pace(double played, double elapsed);
+// The run time's tick count (clock_ticks_ms) for the object's life: it stands still unless the
+// test moves it, and the output's deadlines and the null output's clock follow it.
+class DrivenTicks {
+ public:
+  DrivenTicks();
+  ~DrivenTicks();
+  DrivenTicks(const DrivenTicks&) = delete;
+  DrivenTicks& operator=(const DrivenTicks&) = delete;
+
+  void advance(std::uint32_t milliseconds) { ticks_ += milliseconds; }
+  // How often the count has been read, by any thread.
+  int reads() const { return reads_; }
+
+ private:
+  std::atomic<std::uint32_t> ticks_{1'000'000};
+  std::atomic<int> reads_{0};
+};
+
+// Moves `ticks` on by `milliseconds`, a tenth of a second at a time (the null output takes a
+// longer jump for time the machine lost), and expects `stream`, a 44.1 kHz stereo stream playing
+// on the null output, to have played exactly as far on from `from` bytes.
+void expect_plays_on_ticks(DrivenTicks& ticks, StreamHandle stream, std::int64_t from,
+                           std::uint32_t milliseconds);
 
 // A session of the audio library, started before each test and freed after: on the clocked null
 // output, or on a stand-in device that mixes only when the test pulls.

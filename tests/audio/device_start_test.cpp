@@ -1,8 +1,10 @@
 // The sound device through SDL2, on SDL's "disk" driver, which writes what the device is given to
 // a file: a device that rests hands the sound server nothing, so a start is heard at once rather
-// than after the silence a paused device would have queued.
+// than after the silence a paused device would have queued; it rests open only briefly, and a
+// start's wait for its decoders is bounded by the tick count.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,14 +12,18 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sdl_output.h"
 #include "platform/audio/stream.h"
+#include "platform/audio/tick_wait.h"
 #include "platform/runtime/clock.h"
 #include "tests/audio/audio_session.h"
+#include "tests/support/audio_tap.h"
+#include "tests/support/holds_within.h"
 
 namespace tavu {
 namespace {
@@ -94,6 +100,78 @@ TEST(SoundDevice, AStartAfterRestingIsHeardWithoutSilenceAhead) {
   // is let run; the tone rises from 0 and is loud within its first quarter period (25 frames).
   EXPECT_LT(first_loud / 2, 2048u + 100u)
       << "the device played " << first_loud / 2 << " frames of silence before the start";
+}
+
+// The device's thread rests inside SDL's callback, holding SDL's lock on the device, which SDL's
+// own handling of an unplugged device waits for: a resting device is closed after a second by the
+// tick count, and the next song opens it again.
+TEST(SoundDevice, ARestingDeviceIsClosedAfterASecondAndOpenedAgainToPlay) {
+  test::TempDir dir;
+  std::string tone = test::make_tone_file(dir, test::tone_kinds()[3], 10);
+  if (tone.empty()) GTEST_SKIP() << "flac encoder missing";
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", (dir.path() / "device.raw").string());
+  test::DrivenTicks ticks;
+  audio::use_pulled_device(false);
+  ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 1);
+  struct FreeAtEnd {
+    ~FreeAtEnd() { BASS_Free(); }
+  } free_at_end;
+  if (!audio::sound_device_opened()) GTEST_SKIP() << "SDL has no disk driver";
+  const StreamHandle stream = BASS_StreamCreateFile(0, tone, 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
+  EXPECT_TRUE(test::holds_within(60, [&] { return BASS_ChannelGetPosition(stream) > 0; }));
+  ASSERT_EQ(BASS_ChannelPause(stream), 1);
+
+  // The output's watch looks at the tick count twice after the move: a full pass.
+  ticks.advance(999);
+  const int from = ticks.reads();
+  ASSERT_TRUE(test::holds_within(60, [&] { return ticks.reads() >= from + 2; }));
+  EXPECT_EQ(audio::open_sdl_devices(), 1u) << "a short rest keeps the device";
+  ticks.advance(1);
+  EXPECT_TRUE(test::holds_within(60, [] { return audio::open_sdl_devices() == 0; }));
+
+  const std::int64_t paused = BASS_ChannelGetPosition(stream);
+  ASSERT_EQ(BASS_ChannelPlay(stream, 0), 1);
+  // SDL's thread names itself once it runs.
+  EXPECT_TRUE(test::holds_within(60, [] { return audio::open_sdl_devices() == 1; }));
+  EXPECT_TRUE(test::holds_within(60, [&] { return BASS_ChannelGetPosition(stream) > paused; }));
+}
+
+// The first block after a start waits for its decoders a tenth of a second by the tick count,
+// however often it looks meanwhile.
+TEST(SoundDevice, AStartWaitsForItsDecodersByTheTickCount) {
+  test::DrivenTicks ticks;
+  std::atomic<bool> ready{false};
+  std::atomic<int> looks{0};
+  std::atomic<bool> ended{false};
+  bool held = true;
+  std::thread start([&] {
+    held = audio::wait_on_ticks(100, [&] {
+      ++looks;
+      return ready.load();
+    });
+    ended = true;
+  });
+  const auto looks_again = [&] {
+    const int from = looks;
+    return test::holds_within(60, [&] { return looks >= from + 2; });
+  };
+  // More looks than milliseconds to wait, and the tick count has not moved.
+  EXPECT_TRUE(test::holds_within(60, [&] { return looks > 200; }));
+  EXPECT_FALSE(ended);
+  ticks.advance(99);
+  EXPECT_TRUE(looks_again());
+  EXPECT_FALSE(ended);
+  ticks.advance(1);
+  EXPECT_TRUE(test::holds_within(60, [&] { return ended.load(); }));
+  start.join();
+  EXPECT_FALSE(held);
+
+  // Decoders that are ready end the wait at once.
+  ready = true;
+  EXPECT_TRUE(audio::wait_on_ticks(100, [&] { return ready.load(); }));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // The output looks after itself: it rests once nothing plays and wakes when something does, it
 // closes a device left resting for a while, and when the sound device goes away the clocked null
-// output takes over until the device is back. Its deadlines follow a tick count the tests drive.
+// output takes over until the device is back. Its deadlines and the null output's clock follow a
+// tick count the tests drive.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
 
 #include "platform/runtime/clock.h"
 #include "tests/audio/audio_session.h"
@@ -14,46 +12,32 @@
 namespace tavu {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 bool device_open() {
   return audio::pulled_device() != nullptr;
 }
 
 class OutputWatch : public test::AudioSession {
  protected:
-  // The tick count stands still unless the test moves it, from before the library starts.
-  OutputWatch() : AudioSession(/*clocked=*/false) {
-    set_clock_ticks_source([this] {
-      ++reads_;
-      return ticks_.load();
-    });
-  }
-  ~OutputWatch() override { set_clock_ticks_source(nullptr); }
+  OutputWatch() : AudioSession(/*clocked=*/false) {}
 
   StreamHandle open_tone(double seconds) {
     std::string path = test::make_tone_file(dir_, test::tone_kinds()[3], seconds);
     EXPECT_FALSE(path.empty());
     return BASS_StreamCreateFile(0, path, 0, 0, 0);
   }
-  static double seconds(std::int64_t bytes) { return bytes / test::bytes_per_second(44100, 2); }
 
   // Moves the tick count on, then lets the output's watch look at it: its next two readings
   // (one full pass after the move), or the open device closed.
   void advance_ms(std::uint32_t milliseconds) {
-    ticks_ += milliseconds;
-    const int from = reads_;
+    ticks_.advance(milliseconds);
+    const int from = ticks_.reads();
     const bool was_open = device_open();
-    ASSERT_TRUE(
-        test::holds_within(60, [&] { return reads_ >= from + 2 || (was_open && !device_open()); }));
+    ASSERT_TRUE(test::holds_within(
+        60, [&] { return ticks_.reads() >= from + 2 || (was_open && !device_open()); }));
   }
 
-  std::atomic<std::uint32_t> ticks_{1'000'000};
-  std::atomic<int> reads_{0};
+  // From before the library starts.
+  test::DrivenTicks ticks_;
 };
 
 TEST_F(OutputWatch, RestsOnceNothingPlaysWithoutBeingAskedAndWakesWhenSomethingPlays) {
@@ -127,17 +111,14 @@ TEST_F(OutputWatch, WhileTheDeviceIsGoneTheNullOutputKeepsThePaceAndTheDeviceIsT
   ASSERT_EQ(BASS_ChannelGetPosition(stream), before);
 
   audio::pulled_device()->lose();
-  auto lost = Clock::now();
-  // The null output plays on in real time.
+  // The null output plays on with the clock.
   ASSERT_TRUE(test::holds_within(60, [] { return !device_open(); }));
-  sleep_for_ms(600);
-  test::expect_real_time_pace(seconds(BASS_ChannelGetPosition(stream) - before),
-                              seconds_since(lost));
+  test::expect_plays_on_ticks(ticks_, stream, before, 600);
 
   // 3 s later by the tick count the device is opened again and mixes in place of the null output.
-  advance_ms(2999);
+  advance_ms(2399);
   EXPECT_FALSE(device_open());
-  ticks_ += 1;
+  ticks_.advance(1);
   ASSERT_TRUE(test::holds_within(60, [] { return device_open(); }));
   EXPECT_TRUE(audio::pulled_device_running());
   std::int64_t back = BASS_ChannelGetPosition(stream);

@@ -1,5 +1,5 @@
-// Transport on the clocked null output: real-time progress, pause, stop, end of stream, and the
-// calls on handles that are not there.
+// Transport on the clocked null output: progress with the clock, pause, stop, end of stream, and
+// the calls on handles that are not there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,41 +21,44 @@ class Playback : public test::AudioSession {
     EXPECT_FALSE(path.empty());
     return BASS_StreamCreateFile(0, path, 0, 0, 0);
   }
-  static double seconds(std::int64_t bytes) { return bytes / test::bytes_per_second(44100, 2); }
   static double since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
 };
 
-TEST_F(Playback, PositionFollowsTheClockAndHoldsWhilePausedOrStopped) {
+// The null output's clock is the tick count, which the test moves.
+class PlaybackOnTicks : public Playback {
+ protected:
+  test::DrivenTicks ticks_;
+};
+
+TEST_F(PlaybackOnTicks, PositionFollowsTheClockAndHoldsWhilePausedOrStopped) {
   StreamHandle stream = open_tone(3);
   ASSERT_NE(stream, 0u);
   EXPECT_EQ(BASS_ChannelGetPosition(stream), 0);
-  auto start = Clock::now();
   ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
-  sleep_for_ms(500);
-  test::expect_real_time_pace(seconds(BASS_ChannelGetPosition(stream)), since(start));
+  test::expect_plays_on_ticks(ticks_, stream, 0, 500);
 
   ASSERT_EQ(BASS_ChannelPause(stream), 1);
   std::int64_t paused = BASS_ChannelGetPosition(stream);
+  ticks_.advance(100);
   sleep_for_ms(200);
   EXPECT_EQ(BASS_ChannelGetPosition(stream), paused);
 
   // Going on without restart continues from the paused place.
-  start = Clock::now();
   ASSERT_EQ(BASS_ChannelPlay(stream, 0), 1);
-  sleep_for_ms(300);
-  test::expect_real_time_pace(seconds(BASS_ChannelGetPosition(stream) - paused), since(start));
+  test::expect_plays_on_ticks(ticks_, stream, paused, 300);
 
   ASSERT_EQ(BASS_ChannelStop(stream), 1);
   std::int64_t stopped = BASS_ChannelGetPosition(stream);
+  ticks_.advance(100);
   sleep_for_ms(150);
   EXPECT_EQ(BASS_ChannelGetPosition(stream), stopped);
 
   // Restart plays from the beginning.
-  start = Clock::now();
   ASSERT_EQ(BASS_ChannelPlay(stream, 1), 1);
-  EXPECT_LE(seconds(BASS_ChannelGetPosition(stream)), since(start) + 0.011);
+  EXPECT_EQ(BASS_ChannelGetPosition(stream), 0);
+  test::expect_plays_on_ticks(ticks_, stream, 0, 100);
 }
 
 TEST_F(Playback, TheEndGivesAtLeastLengthMinusOneAndStaysThere) {

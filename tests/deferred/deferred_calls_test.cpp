@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -15,19 +14,11 @@
 #include "tests/support/child_process.h"
 #include "tests/support/encoders.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/mapped_files.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
 namespace {
-
-// Whether a mapped file of this process has `name` in its path.
-bool mapped(const std::string& name) {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    if (line.find(name) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(DeferredLayers, LoadOnFirstNeedAndServeTheProgram) {
   test::TempDir folder;
@@ -53,13 +44,13 @@ TEST(DeferredLayers, LoadOnFirstNeedAndServeTheProgram) {
   EXPECT_EQ(BASS_ChannelGetPosition(1), -1);
   EXPECT_EQ(BASS_Free(), 0);
   EXPECT_EQ(BASS_PluginLoad(folder.path() / "bass_ape.dll"), 0u);
-  EXPECT_FALSE(mapped("tavu-deferred"));
-  EXPECT_FALSE(mapped("libavformat"));
+  EXPECT_FALSE(test::mapped("tavu-deferred"));
+  EXPECT_FALSE(test::mapped("libavformat"));
 
   // The length query loads the module and FFmpeg with it.
   EXPECT_EQ(media_length_seconds(song), 3);
-  EXPECT_TRUE(mapped("tavu-deferred"));
-  EXPECT_TRUE(mapped("libavformat"));
+  EXPECT_TRUE(test::mapped("tavu-deferred"));
+  EXPECT_TRUE(test::mapped("libavformat"));
   EXPECT_EQ(http_get(server.root() + "/lrc"), to_bytes("[00:01.00]line"));
 
   ASSERT_EQ(BASS_Init(0, 44100, 0, nullptr, nullptr), 1);  // the null output

@@ -11,10 +11,13 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/runtime/clock.h"
 #include "player/state.h"
 #include "tests/player/player_session.h"
 #include "tests/support/audio_tap.h"
@@ -73,9 +76,19 @@ TEST_F(ShutDown, WithTheVolumeAtZeroOnePass) {
   wait_for_scan();
   m.滑块条EX2->set_position(0);
   m.滑块条EX2->position_changed.raise();
-  const qint64 took = close_recording_volumes();
+  // The tick count, which the fade's waits count on, moves a millisecond each time the events are
+  // dispatched.
+  std::atomic<std::uint32_t> now{1'000'000};
+  set_clock_ticks_source([&] { return now.load(); });
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++now; });
+  tick.start(0);
+  close_recording_volumes();
+  set_clock_ticks_source(nullptr);
   EXPECT_EQ(volumes_, std::vector<int>{0});
-  EXPECT_LT(took, 50 * 10);  // not the fifty 10 ms passes of a fade from 50
+  // One wait of a little over 10 ms: not two, nor the fifty of a fade from 50.
+  EXPECT_GT(now - 1'000'000u, 10u);
+  EXPECT_LE(now - 1'000'000u, 2 * 10u);
 }
 
 TEST_F(ShutDown, ClosingMidScanDoesNotWaitForTheScan) {

@@ -67,15 +67,28 @@ bool sound_device_opened() {
   return real_device_opened;
 }
 
-std::size_t live_streams() {
+namespace {
+
+// Threads of the process whose name begins with `prefix`.
+std::size_t threads_named(const std::string& prefix) {
   std::size_t count = 0;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
-    if (std::getline(comm, name) && name == "tavu-decode") ++count;
+    if (std::getline(comm, name) && name.starts_with(prefix)) ++count;
   }
   return count;
+}
+
+}  // namespace
+
+std::size_t live_streams() {
+  return threads_named("tavu-decode");
+}
+
+std::size_t open_sdl_devices() {
+  return threads_named("SDLAudioP");
 }
 
 }  // namespace tavu::audio

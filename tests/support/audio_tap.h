@@ -54,5 +54,7 @@ bool pull_mixed(std::int16_t* out, std::size_t frames, bool wait = true);
 bool sound_device_opened();
 // Streams alive in the process: their decode threads.
 std::size_t live_streams();
+// Playback devices SDL has open in the process: their threads.
+std::size_t open_sdl_devices();
 
 }  // namespace tavu::audio

@@ -1,36 +1,37 @@
-// The wait that keeps the UI alive: it lasts longer than asked, and events run meanwhile.
+// The wait that keeps the UI alive: it lasts until the tick count has moved on by more than the
+// time, and events run meanwhile.
 #include "platform/ui/ui_wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTimer>
+#include <cstdint>
+
+#include "platform/runtime/clock.h"
 
 namespace tavu::ui {
 namespace {
 
-TEST(UiWait, LastsMoreThanTheTimeAndRunsEventsMeanwhile) {
-  int ticks = 0;
+TEST(UiWait, LastsUntilTheTickCountHasMovedOnByMoreThanTheTimeAndRunsEventsMeanwhile) {
+  // The tick count moves on a millisecond each time the events are dispatched.
+  std::uint32_t now = 0xFFFFFFF0u;  // and wraps meanwhile
+  set_clock_ticks_source([&] { return now; });
   QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++now; });
+  timer.start(0);
   bool posted_ran = false;
   QMetaObject::invokeMethod(
       &timer, [&] { posted_ran = true; }, Qt::QueuedConnection);
 
-  QElapsedTimer took;
-  took.start();
-  ui_wait_ms(100);
-  EXPECT_GT(took.elapsed(), 100);
-  // Ends once the time is up, not at some later event: a guard, generous for a busy machine.
-  EXPECT_LT(took.elapsed(), 100 * 20);
+  for (int milliseconds : {100, 0}) {
+    SCOPED_TRACE(milliseconds);
+    const std::uint32_t start = now;
+    ui_wait_ms(milliseconds);
+    // Ends once the time is up, not at some later event.
+    EXPECT_EQ(now - start, static_cast<std::uint32_t>(milliseconds) + 1);
+  }
   EXPECT_TRUE(posted_ran);
-  // The 5 ms timer ran meanwhile (how often depends on how busy the machine is).
-  EXPECT_GE(ticks, 1);
-
-  took.restart();
-  ui_wait_ms(0);  // still more than 0 ms
-  EXPECT_GE(took.elapsed(), 1);
+  set_clock_ticks_source(nullptr);
 }
 
 }  // namespace
