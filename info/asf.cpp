@@ -38,11 +38,13 @@ class ObjectReader {
   ByteSet read(std::int64_t n) { return file_.read(std::min(n, end_ - file_.position())); }
   std::int64_t word() { return bytes_read_value(read(2), 2); }
   std::int64_t dword() { return bytes_read_value(read(4), 4); }
-  std::string text(std::int64_t byte_count) { return utf16_to_local_text(read(byte_count)); }
+  std::string text(std::int64_t byte_count) {
+    return utf16_to_local_text(read(byte_count), kMostKeptTextBytes);
+  }
   void skip(std::int64_t n) { file_.seek(SeekBase::current, n); }
   void move_to(std::int64_t position) { file_.seek(SeekBase::start, position); }
   std::int64_t position() const { return file_.position(); }
-  bool at_end() const { return file_.position() >= end_; }
+  bool at_end() const { return file_.position() >= end_ || file_.at_end(); }
 
   // Passes a zero-terminated UTF-16 text.
   void skip_text() {
@@ -217,7 +219,9 @@ constexpr ObjectKind kObjectKinds[] = {
     {kFileProperties, read_file_properties},
 };
 
-bool read_asf_file(NumberedFile& file, SongInfo& info) {
+}  // namespace
+
+bool read_asf_info(NumberedFile& file, SongInfo& info) {
   clear_song_info(info);
   if (file.read(16) != g_asf_guids[kHeaderObject]) return false;
 
@@ -251,10 +255,8 @@ bool read_asf_file(NumberedFile& file, SongInfo& info) {
   return true;
 }
 
-}  // namespace
-
 bool read_asf_info(const std::string& path, SongInfo& info) {
-  return read_clearing(path, info, read_asf_file);
+  return read_clearing(path, info, read_asf_info);
 }
 
 }  // namespace tavu

@@ -209,7 +209,7 @@ void read_frame(Id3v2Source& tag, Walk& walk, SongInfo& info) {
 }  // namespace
 
 std::int64_t id3v2_tag_size(const std::string& path) {
-  NumberedFile file(path);
+  NumberedFile file(path, reader_budget());
   return id3v2_tag_size(file);
 }
 
@@ -227,7 +227,7 @@ std::int64_t id3v2_tag_extent(NumberedFile& file) {
 }
 
 bool read_id3v2_tag(const std::string& path, SongInfo& info) {
-  NumberedFile file(path);
+  NumberedFile file(path, reader_budget());
   return read_id3v2_tag(file, info);
 }
 

@@ -6,6 +6,7 @@
 #include "info/ogg_packets.h"
 #include "info/reader_file.h"
 #include "info/reader_limits.h"
+#include "info/text_conversions.h"
 #include "info/vorbis_comment.h"
 #include "platform/runtime/text.h"
 
@@ -81,7 +82,7 @@ std::int32_t read_headers(NumberedFile& file, SongInfo& info) {
   comments.read_append(packet_type, static_cast<std::int64_t>(kCommentHeader.size()));
   if (packet_type == to_bytes(kCommentHeader)) {
     info.format =
-        "Vorbis(" + value_to_text(read_vorbis_comments(comments, kKeys, info, kMostTagBytes)) + ")";
+        "Vorbis(" + kept_value_text(read_vorbis_comments(comments, kKeys, info, kMostTagBytes)) + ")";
   }
   return sample_rate;
 }
@@ -122,7 +123,9 @@ void write_play_time(std::int32_t granule, std::int32_t sample_rate, std::int64_
   }
 }
 
-bool read_ogg_file(NumberedFile& file, SongInfo& info) {
+}  // namespace
+
+bool read_ogg_vorbis_info(NumberedFile& file, SongInfo& info) {
   clear_song_info(info);
   if (!read_matches(file, kCapturePattern)) return false;
   std::int32_t sample_rate = read_headers(file, info);
@@ -130,10 +133,8 @@ bool read_ogg_file(NumberedFile& file, SongInfo& info) {
   return true;
 }
 
-}  // namespace
-
 bool read_ogg_vorbis_info(const std::string& path, SongInfo& info) {
-  return read_clearing(path, info, read_ogg_file);
+  return read_clearing(path, info, read_ogg_vorbis_info);
 }
 
 }  // namespace tavu

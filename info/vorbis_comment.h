@@ -27,8 +27,8 @@ void store_vorbis_comment(std::string_view comment, std::span<const VorbisCommen
 // Reads a comment block from `source` (a file, or the packets of an Ogg stream: anything with
 // read_append(out, n) and at_end()) and returns its vendor bytes, storing each comment by `keys`.
 // The stated lengths and count are trusted, so the source ends where the last comment read ends;
-// the loop stops early at the end of the source, and once `most_bytes` are read in all (a block
-// of a real file fits; one that claims more reads no further).
+// the loop stops early at the end of the source, and once `most_bytes` are read in all: the
+// block's own length where the container states one, so a count of billions ends with the block.
 template <class Source>
 ByteSet read_vorbis_comments(Source& source, std::span<const VorbisCommentKey> keys, SongInfo& info,
                              std::int64_t most_bytes) {
