@@ -1,5 +1,5 @@
-#include "info/reader_limits.h"
 #include "info/mpeg_header.h"
+#include "info/reader_limits.h"
 
 #include <algorithm>
 #include <optional>

@@ -62,8 +62,9 @@ void read_mp3(NumberedFile& file, const std::string& path, SongInfo& info,
     info.duration = format_duration(0);
     return;
   }
-  // A stopped reading does not start the media query, which reads the file on its own.
-  if ((info.duration.empty() || info.duration == "00:00") && !options.stop.stop_requested()) {
+  // A reading stopped, or one that spent its budget (no real file does), does not start the
+  // media query, which would read the file again on its own.
+  if ((info.duration.empty() || info.duration == "00:00") && !file.budget_spent()) {
     info.duration = format_duration(media_length_seconds(path));
   }
 }

@@ -5,8 +5,8 @@
 // whole by the budget every reading of a file gets.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <stop_token>
 #include <utility>
 

@@ -9,7 +9,8 @@
 
 namespace tavu {
 
-NumberedFile::NumberedFile(const std::string& path, ReadBudget budget) : budget_(std::move(budget)) {
+NumberedFile::NumberedFile(const std::string& path, ReadBudget budget)
+    : budget_(std::move(budget)) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer, forever if none comes; a terminal
   // must not become ours.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

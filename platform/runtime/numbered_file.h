@@ -42,7 +42,9 @@ class NumberedFile {
   bool seek(SeekBase base, std::int64_t offset);
   std::int64_t position() const { return position_; }
   std::int64_t size() const { return size_; }
-  bool at_end() const { return position_ >= size_ || budget_.spent(); }
+  bool at_end() const { return position_ >= size_ || budget_spent(); }
+  // The budget is spent or its stop requested: nothing more is read.
+  bool budget_spent() const { return budget_.spent(); }
   void close();
 
  private:
