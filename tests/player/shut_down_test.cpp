@@ -104,8 +104,11 @@ TEST_F(ShutDown, ClosingMidScanStopsTheReadingAtHand) {
     std::filesystem::create_hard_link(first, music_folder() / ("s" + std::to_string(i) + ".flac"));
   }
   MainWindow& m = start();
-  // One song read whole: the scan is reading the next, or about to.
+  // One song read whole, and the next one's reading under way (a few of its megabytes).
   ASSERT_TRUE(test::process_events_until([&] { return m.超级列表框EX1->row_count() >= 1; }));
+  const long long at_first_row = test::bytes_read_so_far();
+  ASSERT_TRUE(test::process_events_until(
+      [&] { return test::bytes_read_so_far() - at_first_row > 64 * 1024; }));
   long long read_at_stop = 0;
   std::stop_callback on_stop(g_scan_thread.get_stop_token(),
                              [&] { read_at_stop = test::bytes_read_so_far(); });
