@@ -89,32 +89,29 @@ inline bool write_sparse_file(const std::string& path, const SparseFile& file) {
   return written;
 }
 
-// FLAC metadata of `count` Vorbis comment blocks, each as long as a block can be (16 MB), stating
-// a vendor string that fills it; the last one flagged last.
-inline SparseFile flac_vendor_blocks(int count) {
+// FLAC metadata of `count` Vorbis comment blocks, each as long as a block can be (16 MB), whose
+// data starts with `head` and ends with `tail`, the rest of it the hole; the last one flagged last.
+inline SparseFile flac_comment_blocks(int count, const ByteSet& head, const ByteSet& tail) {
   constexpr std::int64_t kLength = 0xFFFFFF;
   SparseFile file{4 + count * (4 + kLength), {{0, to_bytes("fLaC")}}};
   for (int i = 0; i < count; ++i) {
     std::uint8_t type = i + 1 == count ? 0x84 : 0x04;
     std::int64_t at = 4 + i * (4 + kLength);
-    file.pieces.push_back({at, ByteBuilder().u8(type).u24be(kLength).u32le(kLength - 8).build()});
-    file.pieces.push_back({at + 4 + kLength - 4, ByteBuilder().u32le(0).build()});
+    file.pieces.push_back({at, ByteBuilder().u8(type).u24be(kLength).bytes(head).build()});
+    file.pieces.push_back({at + 4 + kLength - std::ssize(tail), tail});
   }
   return file;
 }
 
-// FLAC metadata of `count` Vorbis comment blocks of 16 MB, each stating 2 billion comments: the
-// zero bytes of the hole read as empty ones.
+// Blocks whose vendor string fills them.
+inline SparseFile flac_vendor_blocks(int count) {
+  return flac_comment_blocks(count, ByteBuilder().u32le(0xFFFFFF - 8).build(),
+                             ByteBuilder().u32le(0).build());
+}
+
+// Blocks that each state 2 billion comments: the zero bytes of the hole read as empty ones.
 inline SparseFile flac_comment_count_blocks(int count) {
-  constexpr std::int64_t kLength = 0xFFFFFF;
-  SparseFile file{4 + count * (4 + kLength), {{0, to_bytes("fLaC")}}};
-  for (int i = 0; i < count; ++i) {
-    std::uint8_t type = i + 1 == count ? 0x84 : 0x04;
-    file.pieces.push_back(
-        {4 + i * (4 + kLength),
-         ByteBuilder().u8(type).u24be(kLength).u32le(0).u32le(0x7FFFFFFF).build()});
-  }
-  return file;
+  return flac_comment_blocks(count, ByteBuilder().u32le(0).u32le(0x7FFFFFFF).build(), {});
 }
 
 // A WMA whose extended content description holds `count` WM/Pictures of `picture_bytes` each,
