@@ -74,11 +74,13 @@ bool read_flac_info(NumberedFile& file, SongInfo& info) {
         case kStreamInfo:
           read_stream_info(file, length, info);
           break;
-        case kVorbisComment:
+        case kVorbisComment: {
+          CommentFile comments{file};
           // The comments are read within the block's length; the walk goes on where they end.
           info.format = "Free Lossless Audio Codec(" +
-                        kept_value_text(read_vorbis_comments(file, kKeys, info, length)) + ")";
+                        kept_value_text(read_vorbis_comments(comments, kKeys, info, length)) + ")";
           break;
+        }
         default:  // pictures, padding, seek tables...: passed over unread
           file.seek(SeekBase::current, length);
           break;
