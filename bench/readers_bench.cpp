@@ -11,11 +11,14 @@
 //
 // Goal: ours at most 0.5 x TagLib's time on every format, and never more bytes read.
 //
-// Then two files whose headers claim gigabytes, made as sparse files in DIR: a 3 GB MP3 whose
-// APEv2 tag claims the whole file, and a WMA of 3 GB apparent size whose picture claims 3 GB.
-// Each library reads each once in a child process of its own; printed are the seconds and the
-// child's peak resident memory above that of a child that reads nothing; a read still going after
-// two minutes is stopped and shown as "> 120".
+// Then files whose headers claim gigabytes, made as sparse files in DIR and removed after: a 3 GB
+// MP3 whose APEv2 tag claims the whole file, a WMA of 3 GB apparent size whose picture claims 3 GB,
+// and files of many pieces, each within what one block, frame, picture or object may be, that
+// together claim gigabytes (FLAC comment blocks full of vendor strings or stating billions of
+// comments, WMA pictures and objects, ID3v2 frames with an APEv2 tag, Ogg comment pages, and
+// texts of bytes that are no UTF-8). Each library reads each once in a child process of its own;
+// printed are the seconds and the child's peak resident memory above that of a child that reads
+// nothing; a read still going after two minutes is stopped and shown as "> 120".
 // Goal: ours within 1 s and 100 MB on each, ahead of TagLib.
 #include <fcntl.h>
 #include <signal.h>
@@ -179,38 +182,64 @@ std::string seconds_text(const ChildFigures& f) {
   return text;
 }
 
-void write_sparse(const std::string& path, const tavu::ByteSet& head, std::int64_t size,
-                  const tavu::ByteSet& tail) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  bool written = ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
-                 ::ftruncate(fd, size) == 0 &&
-                 ::pwrite(fd, tail.data(), tail.size(), size - std::ssize(tail)) ==
-                     static_cast<ssize_t>(tail.size());
-  ::close(fd);
-  if (!written) std::fprintf(stderr, "could not write %s\n", path.c_str());
+// Three ID3v2 text frames (title, artist, album) of `bytes` bytes 0x80 each: no UTF-8, so each
+// byte would become a three-byte U+FFFD.
+tavu::test::SparseFile mp3_of_texts_that_are_no_utf8(std::uint32_t bytes) {
+  tavu::test::ByteBuilder tag;
+  std::uint32_t body = 3 * (10 + 1 + bytes);
+  tag.text("ID3").u8(3).u8(0).u8(0).synchsafe32(body);
+  for (const char* id : {"TIT2", "TPE1", "TALB"})
+    tag.text(id).u32be(1 + bytes).u16be(0).u8(3).fill(bytes, 0x80);
+  const tavu::ByteSet& bytes_of_tag = tag.build();
+  return tavu::test::head_and_tail(bytes_of_tag,
+                                   static_cast<std::int64_t>(bytes_of_tag.size()) + 4096);
 }
 
 void measure_claiming_files(const std::string& dir) {
+  namespace t = tavu::test;
   constexpr std::int64_t kSize = std::int64_t{3} << 30;
+  constexpr std::uint32_t kMostTag = 32 << 20;
   struct Shape {
     const char* label;
-    std::string path;
+    const char* name;
+    t::SparseFile file;
   };
-  Shape shapes[] = {{"MP3 whose APEv2 tag claims the whole 3 GB", dir + "/ape-claims-all.mp3"},
-                    {"WMA of 3 GB whose picture claims 3 GB", dir + "/picture-claims-3gb.wma"}};
-  write_sparse(shapes[0].path, {}, kSize, tavu::test::ape_footer(0x7FFFFFFF));
-  write_sparse(shapes[1].path, tavu::test::asf_header_with_picture_of(0xC0000000),
-               kSize + (std::int64_t{200} << 20), {});
+  // clang-format off
+  const Shape shapes[] = {
+      {"MP3 whose APEv2 tag claims the whole 3 GB", "ape-claims-all.mp3",
+       t::head_and_tail({}, kSize, t::ape_footer(0x7FFFFFFF))},
+      {"WMA of 3 GB whose picture claims 3 GB", "picture-claims-3gb.wma",
+       t::head_and_tail(t::asf_header_with_picture_of(0xC0000000), kSize + (std::int64_t{200} << 20))},
+      {"FLAC of 64 blocks of 16 MB vendor strings", "vendors-64.flac", t::flac_vendor_blocks(64)},
+      {"FLAC of 4096 blocks of 16 MB vendor strings", "vendors-4096.flac",
+       t::flac_vendor_blocks(4096)},
+      {"FLAC of 4096 blocks counting 2G comments", "counts-4096.flac",
+       t::flac_comment_count_blocks(4096)},
+      {"WMA of 32 pictures of 32 MB", "pictures-32.wma", t::asf_pictures(32, kMostTag)},
+      {"WMA of 16384 objects of 16 MB", "objects-16384.wma", t::asf_objects(16384, 16 << 20)},
+      {"MP3: 32 ID3v2 frames of 1 MB, 32 MB APEv2", "frames-32.mp3",
+       t::mp3_of_many_frames(32, 1 << 20, kMostTag)},
+      {"Ogg: 1000 pages of empty comments", "comments-1000.ogg", t::ogg_comment_pages(1000)},
+      {"MP3: 3 texts of 10 MB bytes 0x80", "texts-0x80.mp3",
+       mp3_of_texts_that_are_no_utf8(10 << 20)},
+  };
+  // clang-format on
   long idle_kb = read_in_child(nullptr, "").peak_kb;
   std::printf("\n%-44s %9s %9s %10s %10s\n", "files whose headers claim gigabytes", "ours s",
               "TagLib s", "ours MB", "TagLib MB");
   for (const auto& shape : shapes) {
-    ChildFigures ours = read_in_child(read_ours, shape.path);
-    ChildFigures taglib = read_in_child(read_taglib, shape.path);
+    const std::string path = dir + "/" + shape.name;
+    if (!t::write_sparse_file(path, shape.file)) {
+      std::fprintf(stderr, "could not write %s\n", path.c_str());
+      continue;
+    }
+    ChildFigures ours = read_in_child(read_ours, path);
+    ChildFigures taglib = read_in_child(read_taglib, path);
+    std::remove(path.c_str());
     std::printf("%-44s %9s %9s %10.1f %10.1f\n", shape.label, seconds_text(ours).c_str(),
                 seconds_text(taglib).c_str(), static_cast<double>(ours.peak_kb - idle_kb) / 1024,
                 static_cast<double>(taglib.peak_kb - idle_kb) / 1024);
+    std::fflush(stdout);
   }
 }
 

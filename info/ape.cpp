@@ -111,9 +111,12 @@ void read_items(const ByteSet& area, SongInfo& info) {
     key.push_back(0);
     std::int64_t hit = bytes_find(area, key);
     if (hit < 0) continue;
-    ByteSet value = bytes_middle_part(area, hit + static_cast<std::int64_t>(key.size()),
-                                      value_size_before(area, hit));
-    info.*item.member = item.utf8 ? utf8_to_local_text(as_text_view(value)) : value_to_text(value);
+    // No more of the value than a text keeps is taken from the area.
+    ByteSet value = bytes_middle_part(
+        area, hit + static_cast<std::int64_t>(key.size()),
+        std::min<std::int64_t>(value_size_before(area, hit), kMostKeptTextBytes + 1));
+    info.*item.member = item.utf8 ? utf8_to_local_text(as_text_view(value), kMostKeptTextBytes)
+                                  : kept_value_text(value);
   }
 
   // "Cover Art (Front)" and its kin: the value is a file name, a zero byte, then the picture,

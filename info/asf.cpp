@@ -35,14 +35,23 @@ class ObjectReader {
  public:
   ObjectReader(NumberedFile& file, std::int64_t end) : file_(file), end_(end) {}
 
-  ByteSet read(std::int64_t n) { return file_.read(std::min(n, end_ - file_.position())); }
+  ByteSet read(std::int64_t n) {
+    ByteSet out;
+    read_append(out, n);
+    return out;
+  }
+  void read_append(ByteSet& out, std::int64_t n) {
+    file_.read_append(out, std::min(n, end_ - file_.position()));
+  }
   std::int64_t word() { return bytes_read_value(read(2), 2); }
   std::int64_t dword() { return bytes_read_value(read(4), 4); }
-  std::string text(std::int64_t byte_count) { return utf16_to_local_text(read(byte_count)); }
+  std::string text(std::int64_t byte_count) {
+    return utf16_to_local_text(read(byte_count), kMostKeptTextBytes);
+  }
   void skip(std::int64_t n) { file_.seek(SeekBase::current, n); }
   void move_to(std::int64_t position) { file_.seek(SeekBase::start, position); }
   std::int64_t position() const { return file_.position(); }
-  bool at_end() const { return file_.position() >= end_; }
+  bool at_end() const { return file_.position() >= end_ || file_.at_end(); }
 
   // Passes a zero-terminated UTF-16 text.
   void skip_text() {
@@ -71,10 +80,13 @@ void read_content_description(ObjectReader& in, SongInfo& info) {
 
 // WM/Picture: picture type (1 byte), data length d (DWORD), MIME type and description as
 // zero-terminated UTF-16 texts, then the d bytes of picture data, which end the value.
-ByteSet read_picture(ObjectReader& in, std::int64_t value_length) {
+// The data replaces `picture` in its own storage: a file of many pictures, each replacing the one
+// before, does not take fresh memory for each.
+void read_picture(ObjectReader& in, std::int64_t value_length, ByteSet& picture) {
+  picture.clear();
   in.skip(1);
   std::int64_t data_length = in.dword();
-  if (exceeds_tag_bound(data_length)) return {};  // no real picture is that large: not read
+  if (exceeds_tag_bound(data_length)) return;  // no real picture is that large: not read
   std::int64_t texts_length = value_length - data_length - 5;
   if (texts_length >= 0) {
     in.skip(texts_length);
@@ -84,7 +96,7 @@ ByteSet read_picture(ObjectReader& in, std::int64_t value_length) {
     in.skip_text();
     in.skip_text();
   }
-  return in.read(data_length);
+  in.read_append(picture, data_length);
 }
 
 enum class ValueForm { text, number_or_text, picture };
@@ -124,7 +136,7 @@ void read_attribute_value(ObjectReader& in, const AttributeTarget& target, std::
               : in.text(length);
       break;
     case ValueForm::picture:
-      info.picture = read_picture(in, length);
+      read_picture(in, length, info.picture);
       break;
   }
 }
@@ -217,7 +229,9 @@ constexpr ObjectKind kObjectKinds[] = {
     {kFileProperties, read_file_properties},
 };
 
-bool read_asf_file(NumberedFile& file, SongInfo& info) {
+}  // namespace
+
+bool read_asf_info(NumberedFile& file, SongInfo& info) {
   clear_song_info(info);
   if (file.read(16) != g_asf_guids[kHeaderObject]) return false;
 
@@ -251,10 +265,8 @@ bool read_asf_file(NumberedFile& file, SongInfo& info) {
   return true;
 }
 
-}  // namespace
-
 bool read_asf_info(const std::string& path, SongInfo& info) {
-  return read_clearing(path, info, read_asf_file);
+  return read_clearing(path, info, read_asf_info);
 }
 
 }  // namespace tavu

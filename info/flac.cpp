@@ -4,6 +4,7 @@
 
 #include "info/id3v2.h"
 #include "info/reader_file.h"
+#include "info/text_conversions.h"
 #include "info/vorbis_comment.h"
 #include "platform/runtime/text.h"
 
@@ -15,8 +16,6 @@ constexpr int kStreamInfo = 0;
 constexpr int kVorbisComment = 4;
 constexpr std::uint8_t kLastBlock = 0x80;
 constexpr std::uint8_t kTypeMask = 0x7F;
-// A block's length field has 24 bits, so no real comment block holds more.
-constexpr std::int64_t kMostBlockBytes = (std::int64_t{1} << 24) - 1;
 // Real files carry a handful of metadata blocks; a run of zero bytes reads as empty blocks, 4 bytes
 // each, which over a sparse file of gigabytes would otherwise walk for minutes.
 constexpr int kMostBlocks = 4096;
@@ -58,7 +57,9 @@ void read_stream_info(NumberedFile& file, std::int64_t length, SongInfo& info) {
   file.seek(SeekBase::start, data_start + length);
 }
 
-bool read_flac_file(NumberedFile& file, SongInfo& info) {
+}  // namespace
+
+bool read_flac_info(NumberedFile& file, SongInfo& info) {
   clear_song_info(info);
   // Some taggers put an ID3v2 tag in front of the marker; decoders step over it.
   file.seek(SeekBase::start, id3v2_tag_extent(file));
@@ -73,12 +74,13 @@ bool read_flac_file(NumberedFile& file, SongInfo& info) {
         case kStreamInfo:
           read_stream_info(file, length, info);
           break;
-        case kVorbisComment:
-          // The walk goes on where the comments end, whatever the block's length says.
+        case kVorbisComment: {
+          CommentFile comments{file};
+          // The comments are read within the block's length; the walk goes on where they end.
           info.format = "Free Lossless Audio Codec(" +
-                        value_to_text(read_vorbis_comments(file, kKeys, info, kMostBlockBytes)) +
-                        ")";
+                        kept_value_text(read_vorbis_comments(comments, kKeys, info, length)) + ")";
           break;
+        }
         default:  // pictures, padding, seek tables...: passed over unread
           file.seek(SeekBase::current, length);
           break;
@@ -89,10 +91,8 @@ bool read_flac_file(NumberedFile& file, SongInfo& info) {
   return false;
 }
 
-}  // namespace
-
 bool read_flac_info(const std::string& path, SongInfo& info) {
-  return read_clearing(path, info, read_flac_file);
+  return read_clearing(path, info, read_flac_info);
 }
 
 }  // namespace tavu

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "info/song_info.h"
+#include "platform/runtime/numbered_file.h"
 
 namespace tavu {
 
@@ -14,5 +15,7 @@ namespace tavu {
 // opened or is not FLAC (the record cleared), or when it ends before a block flagged last (what
 // was read so far stays).
 bool read_flac_info(const std::string& path, SongInfo& info);
+// The same on an open file; `info` is emptied whether or not the file is open.
+bool read_flac_info(NumberedFile& file, SongInfo& info);
 
 }  // namespace tavu

@@ -1,5 +1,6 @@
 #include "info/id3v1.h"
 
+#include "info/reader_limits.h"
 #include "info/reader_tables.h"
 #include "platform/runtime/numbered_file.h"
 #include "platform/runtime/text.h"
@@ -34,7 +35,7 @@ ByteSet read_tag(NumberedFile& file) {
 }  // namespace
 
 std::int64_t id3v1_tag_size(const std::string& path) {
-  NumberedFile file(path);
+  NumberedFile file(path, reader_budget());
   return id3v1_tag_size(file);
 }
 
@@ -43,7 +44,7 @@ std::int64_t id3v1_tag_size(NumberedFile& file) {
 }
 
 bool read_id3v1_tag(const std::string& path, SongInfo& info) {
-  NumberedFile file(path);
+  NumberedFile file(path, reader_budget());
   return read_id3v1_tag(file, info);
 }
 

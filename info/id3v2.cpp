@@ -160,18 +160,28 @@ struct Walk {
   bool year_written = false;
 };
 
+// A text frame's payload as far as a kept text can need it: the encoding, a described frame's
+// language and description, and the text in UTF-16, whose BOMs and zero units do not count,
+// with room to spare. The rest is passed over unread.
+ByteSet read_text_payload(Id3v2Source& tag, std::int64_t size) {
+  constexpr auto kMostRead = 4 * static_cast<std::int64_t>(kMostKeptTextBytes);
+  ByteSet payload = tag.read(std::min(size, kMostRead));
+  if (size > kMostRead) tag.skip(size - kMostRead);
+  return payload;
+}
+
 void read_payload(Id3v2Source& tag, std::string_view id, std::int64_t size, Walk& walk,
                   SongInfo& info) {
   bool version2 = walk.layout.id_width == 3;
   for (const auto& frame : kTextFrames) {
     if (id == (version2 ? frame.id_version2 : frame.id)) {
-      info.*frame.member = decode_id3v2_text(tag.read(size), frame.described);
+      info.*frame.member = decode_id3v2_text(read_text_payload(tag, size), frame.described);
       walk.year_written |= frame.member == &SongInfo::year;
       return;
     }
   }
   if (walk.layout.version4 && id == "TDRC") {
-    walk.recording_time = decode_id3v2_text(tag.read(size));
+    walk.recording_time = decode_id3v2_text(read_text_payload(tag, size));
   } else if (id == (version2 ? "PIC" : "APIC")) {
     read_picture(tag, size, version2, info.picture);
   } else {
@@ -209,7 +219,7 @@ void read_frame(Id3v2Source& tag, Walk& walk, SongInfo& info) {
 }  // namespace
 
 std::int64_t id3v2_tag_size(const std::string& path) {
-  NumberedFile file(path);
+  NumberedFile file(path, reader_budget());
   return id3v2_tag_size(file);
 }
 
@@ -227,7 +237,7 @@ std::int64_t id3v2_tag_extent(NumberedFile& file) {
 }
 
 bool read_id3v2_tag(const std::string& path, SongInfo& info) {
-  NumberedFile file(path);
+  NumberedFile file(path, reader_budget());
   return read_id3v2_tag(file, info);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "info/reader_limits.h"
 #include "info/text_conversions.h"
 #include "platform/runtime/text.h"
 
@@ -23,8 +24,11 @@ ByteSet tail_from(const ByteSet& payload, std::size_t from) {
 // Local text with every zero byte left out, so several terminated values run together.
 std::string decode_local(const ByteSet& text) {
   std::string kept;
-  std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [](char c) { return c != 0; });
-  return local_text_from_bytes(kept);
+  for (std::uint8_t c : text) {
+    if (kept.size() > kMostKeptTextBytes) break;  // more than is kept of it
+    if (c != 0) kept.push_back(static_cast<char>(c));
+  }
+  return kept_local_text(kept);
 }
 
 // UTF-16 in the byte order of its byte-order mark (encoding 2 without one: big-endian). Zero
@@ -44,7 +48,9 @@ std::string decode_utf16(const ByteSet& text, std::uint8_t encoding) {
     return {};
   }
   ByteSet little_endian;
-  for (std::size_t i = from; i + 1 < text.size(); i += 2) {
+  // Every unit gives at least one byte of UTF-8: more units than are kept are not gathered.
+  for (std::size_t i = from; i + 1 < text.size() && little_endian.size() <= 2 * kMostKeptTextBytes;
+       i += 2) {
     std::uint8_t low = big_endian ? text[i + 1] : text[i];
     std::uint8_t high = big_endian ? text[i] : text[i + 1];
     if (low == 0 && high == 0) continue;
@@ -56,7 +62,7 @@ std::string decode_utf16(const ByteSet& text, std::uint8_t encoding) {
     little_endian.push_back(low);
     little_endian.push_back(high);
   }
-  return utf16_to_local_text(little_endian);
+  return utf16_to_local_text(little_endian, kMostKeptTextBytes);
 }
 
 }  // namespace
@@ -85,7 +91,7 @@ std::string decode_id3v2_text(const ByteSet& payload, bool described) {
     case kLocal:
       return decode_local(text);
     case kUtf8:
-      return utf8_to_local_text(as_text_view(text));
+      return utf8_to_local_text(as_text_view(text), kMostKeptTextBytes);
     default:
       return decode_utf16(text, encoding);
   }

@@ -1,4 +1,5 @@
 #include "info/mpeg_header.h"
+#include "info/reader_limits.h"
 
 #include <algorithm>
 #include <optional>
@@ -107,7 +108,7 @@ std::int64_t bit_text_to_number(std::string_view bits) {
 }
 
 bool read_mpeg_header(const std::string& path, SongInfo& info) {
-  NumberedFile file(path);
+  NumberedFile file(path, reader_budget());
   return read_mpeg_header(file, info);
 }
 

@@ -41,20 +41,34 @@ bool OggPacketReader::enter_next_page() {
   return false;
 }
 
-void OggPacketReader::read_append(ByteSet& out, std::int64_t n) {
+template <class Take>
+void OggPacketReader::walk(std::int64_t n, Take take) {
   while (n > 0 && !at_end()) {
     if (left_on_page_ == 0 && !enter_next_page()) {
       ended_ = true;
       return;
     }
-    std::int64_t take = std::min(n, left_on_page_);
-    std::size_t before = out.size();
-    file_.read_append(out, take);
-    auto got = static_cast<std::int64_t>(out.size() - before);
+    std::int64_t count = std::min(n, left_on_page_);
+    std::int64_t got = take(count);
     left_on_page_ -= got;
     n -= got;
-    if (got < take) return;  // the end of the file
+    if (got < count) return;  // the end of the file
   }
+}
+
+void OggPacketReader::read_append(ByteSet& out, std::int64_t n) {
+  walk(n, [&](std::int64_t count) {
+    std::size_t before = out.size();
+    file_.read_append(out, count);
+    return static_cast<std::int64_t>(out.size() - before);
+  });
+}
+
+void OggPacketReader::skip(std::int64_t n) {
+  walk(n, [&](std::int64_t count) {
+    file_.seek(SeekBase::current, count);
+    return file_.at_end() ? 0 : count;
+  });
 }
 
 }  // namespace tavu

@@ -18,6 +18,8 @@ class OggPacketReader {
   explicit OggPacketReader(NumberedFile& file);
 
   void read_append(ByteSet& out, std::int64_t n);
+  // Passes n bytes of packet data without reading them.
+  void skip(std::int64_t n);
   bool at_end() const { return ended_ || file_.at_end(); }
 
  private:
@@ -25,6 +27,10 @@ class OggPacketReader {
   std::int64_t read_page_header(ByteSet& header);
   // Moves on to the next page of the stream; false when none follows.
   bool enter_next_page();
+  // Takes n bytes page by page: `take(count)` takes up to `count` bytes of the current page and
+  // says how many it got.
+  template <class Take>
+  void walk(std::int64_t n, Take take);
 
   NumberedFile& file_;
   ByteSet serial_;                 // of the stream, from its first page

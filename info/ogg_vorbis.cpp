@@ -6,6 +6,7 @@
 #include "info/ogg_packets.h"
 #include "info/reader_file.h"
 #include "info/reader_limits.h"
+#include "info/text_conversions.h"
 #include "info/vorbis_comment.h"
 #include "platform/runtime/text.h"
 
@@ -80,8 +81,8 @@ std::int32_t read_headers(NumberedFile& file, SongInfo& info) {
   ByteSet packet_type;
   comments.read_append(packet_type, static_cast<std::int64_t>(kCommentHeader.size()));
   if (packet_type == to_bytes(kCommentHeader)) {
-    info.format =
-        "Vorbis(" + value_to_text(read_vorbis_comments(comments, kKeys, info, kMostTagBytes)) + ")";
+    info.format = "Vorbis(" +
+                  kept_value_text(read_vorbis_comments(comments, kKeys, info, kMostTagBytes)) + ")";
   }
   return sample_rate;
 }
@@ -94,8 +95,10 @@ std::int32_t final_granule(NumberedFile& file) {
   std::int64_t first = std::max<std::int64_t>(0, size - kFarthestCandidate);
   file.seek(SeekBase::start, first);
   ByteSet tail = file.read(size - first);
-  for (std::int64_t at = size - kNearestCandidate; at >= first; --at) {
-    auto page = tail.begin() + (at - first);  // at + 4 <= size, so the pattern lies inside
+  // Less than asked comes back when the file's budget is spent (or the file shrank).
+  std::int64_t end = first + std::ssize(tail);
+  for (std::int64_t at = end - kNearestCandidate; at >= first; --at) {
+    auto page = tail.begin() + (at - first);  // at + 4 <= end, so the pattern lies inside
     if (!std::equal(kCapturePattern.begin(), kCapturePattern.end(), page)) continue;
     std::int64_t start = at - first + 1;  // 1-based, for the byte-array reads below
     if (!(bytes_read_value(tail, 1, start + 5) & kEndOfStream)) continue;
@@ -122,7 +125,9 @@ void write_play_time(std::int32_t granule, std::int32_t sample_rate, std::int64_
   }
 }
 
-bool read_ogg_file(NumberedFile& file, SongInfo& info) {
+}  // namespace
+
+bool read_ogg_vorbis_info(NumberedFile& file, SongInfo& info) {
   clear_song_info(info);
   if (!read_matches(file, kCapturePattern)) return false;
   std::int32_t sample_rate = read_headers(file, info);
@@ -130,10 +135,8 @@ bool read_ogg_file(NumberedFile& file, SongInfo& info) {
   return true;
 }
 
-}  // namespace
-
 bool read_ogg_vorbis_info(const std::string& path, SongInfo& info) {
-  return read_clearing(path, info, read_ogg_file);
+  return read_clearing(path, info, read_ogg_vorbis_info);
 }
 
 }  // namespace tavu

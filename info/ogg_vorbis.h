@@ -6,6 +6,7 @@
 #include <string>
 
 #include "info/song_info.h"
+#include "platform/runtime/numbered_file.h"
 
 namespace tavu {
 
@@ -13,5 +14,7 @@ namespace tavu {
 // with "OggS", whatever else was found; false when the path does not exist (the record untouched)
 // or when the file cannot be opened or is not Ogg (the record cleared).
 bool read_ogg_vorbis_info(const std::string& path, SongInfo& info);
+// The same on an open file; `info` is emptied whether or not the file is open.
+bool read_ogg_vorbis_info(NumberedFile& file, SongInfo& info);
 
 }  // namespace tavu

@@ -9,8 +9,9 @@
 #include "info/id3v2.h"
 #include "info/mpeg_header.h"
 #include "info/ogg_vorbis.h"
+#include "info/reader_limits.h"
 #include "platform/media/media_play.h"
-#include "platform/runtime/clock.h"
+#include "platform/runtime/stop_wait.h"
 #include "platform/runtime/text.h"
 
 namespace tavu {
@@ -35,12 +36,11 @@ Kind kind_of(const std::string& path) {
   return Kind::none;
 }
 
-// The readers of the chain share one opening of the file.
-void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& options) {
+void read_mp3(NumberedFile& file, const std::string& path, SongInfo& info,
+              const ReadOptions& options) {
   auto pause = [&] {
-    if (options.pause_between_readers) sleep_for_ms(10);
+    if (options.pause_between_readers) sleep_unless_stopped(options.stop, 10);
   };
-  NumberedFile file(path);
   read_ape_info(file, info);  // an APEv2 tag may end an MP3 file; this also empties the record
   pause();
 
@@ -62,28 +62,33 @@ void read_mp3(const std::string& path, SongInfo& info, const ReadOptions& option
     info.duration = format_duration(0);
     return;
   }
-  if (info.duration.empty() || info.duration == "00:00") {
+  // A reading stopped, or one that spent its budget (no real file does), does not start the
+  // media query, which would read the file again on its own.
+  if ((info.duration.empty() || info.duration == "00:00") && !file.budget_spent()) {
     info.duration = format_duration(media_length_seconds(path));
   }
 }
 
+// The readers of a file share one opening of it, and with it one budget.
 SongInfo read_by_kind(Kind kind, const std::string& path, const ReadOptions& options) {
   SongInfo info;
+  if (kind == Kind::none) return info;
+  NumberedFile file(path, reader_budget(options.stop));
   switch (kind) {
     case Kind::mp3:
-      read_mp3(path, info, options);
+      read_mp3(file, path, info, options);
       break;
     case Kind::ape:
-      read_ape_info(path, info);
+      read_ape_info(file, info);
       break;
     case Kind::flac:
-      read_flac_info(path, info);
+      read_flac_info(file, info);
       break;
     case Kind::ogg:
-      read_ogg_vorbis_info(path, info);
+      read_ogg_vorbis_info(file, info);
       break;
     case Kind::wma:
-      read_asf_info(path, info);
+      read_asf_info(file, info);
       break;
     case Kind::none:
       break;

@@ -10,9 +10,10 @@ namespace tavu {
 
 using FileReader = bool (*)(NumberedFile& file, SongInfo& info);
 
-// Opens `path` and runs `read`, which empties the record before it reads. When the path cannot be
-// opened as a file, a path that names nothing leaves the record untouched and any other (a folder,
-// a FIFO, an unreadable file) empties it; both give false.
+// Opens `path`, with the budget of one file's reading, and runs `read`, which empties the record
+// before it reads. When the path cannot be opened as a file, a path that names nothing leaves the
+// record untouched and any other (a folder, a FIFO, an unreadable file) empties it; both give
+// false.
 bool read_clearing(const std::string& path, SongInfo& info, FileReader read);
 
 }  // namespace tavu

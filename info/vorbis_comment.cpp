@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "info/reader_limits.h"
 #include "info/text_conversions.h"
 
 namespace tavu {
@@ -24,7 +25,7 @@ void store_vorbis_comment(std::string_view comment, std::span<const VorbisCommen
   key = key.substr(0, key.find('\0'));
   for (const auto& row : keys) {
     if (equal_ignoring_case(row.key, key)) {
-      info.*row.member = utf8_to_local_text(comment.substr(equals + 1));
+      info.*row.member = utf8_to_local_text(comment.substr(equals + 1), kMostKeptTextBytes);
       return;
     }
   }

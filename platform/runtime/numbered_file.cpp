@@ -9,7 +9,8 @@
 
 namespace tavu {
 
-NumberedFile::NumberedFile(const std::string& path) {
+NumberedFile::NumberedFile(const std::string& path, ReadBudget budget)
+    : budget_(std::move(budget)) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer, forever if none comes; a terminal
   // must not become ours.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -72,8 +73,8 @@ const NumberedFile::Window* NumberedFile::window_for(std::int64_t at, std::int64
     }
     // Near the end the window ends with the file, so it also holds what lies just before.
     held->start = std::max<std::int64_t>(0, std::min(at, size_ - kWindowSize));
-    held->length =
-        read_at(held->start, held->bytes.data(), std::min(kWindowSize, size_ - held->start));
+    std::int64_t length = std::min(kWindowSize, size_ - held->start);
+    held->length = budget_.take(length) ? read_at(held->start, held->bytes.data(), length) : 0;
     if (!holds(*held)) return nullptr;
   }
   held->last_use = ++uses_;
@@ -81,7 +82,7 @@ const NumberedFile::Window* NumberedFile::window_for(std::int64_t at, std::int64
 }
 
 void NumberedFile::read_append(ByteSet& out, std::int64_t n) {
-  if (!is_open() || n <= 0 || position_ >= size_) return;
+  if (!is_open() || n <= 0 || position_ >= size_ || !budget_.take_read()) return;
   std::int64_t count = std::min(n, size_ - position_);
   if (count < kWindowSize) {
     if (const Window* w = window_for(position_, count)) {
@@ -91,6 +92,7 @@ void NumberedFile::read_append(ByteSet& out, std::int64_t n) {
       return;
     }
   }
+  if (!budget_.take(count)) return;
   std::size_t old_size = out.size();
   out.resize(old_size + static_cast<std::size_t>(count));
   std::int64_t got = read_at(position_, out.data() + old_size, count);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/runtime/bytes.h"
+#include "platform/runtime/read_budget.h"
 
 namespace tavu {
 
@@ -20,10 +21,13 @@ enum class SeekBase { start = 1, end = 2, current = 3 };
 // few windows of the file, each filled by one read, while large ones go straight into the
 // caller's array. Readers may thus read a field at a time, and move between the head and the tail
 // of a file, without paying a call for each.
+//
+// A file may be opened with a budget: once it is spent (or its stop requested), every read
+// returns nothing and the file reads as ended, as a file cut short there would.
 class NumberedFile {
  public:
   NumberedFile() = default;
-  explicit NumberedFile(const std::string& path);
+  explicit NumberedFile(const std::string& path, ReadBudget budget = {});
   ~NumberedFile();
   NumberedFile(const NumberedFile&) = delete;
   NumberedFile& operator=(const NumberedFile&) = delete;
@@ -38,7 +42,9 @@ class NumberedFile {
   bool seek(SeekBase base, std::int64_t offset);
   std::int64_t position() const { return position_; }
   std::int64_t size() const { return size_; }
-  bool at_end() const { return position_ >= size_; }
+  bool at_end() const { return position_ >= size_ || budget_spent(); }
+  // The budget is spent or its stop requested: nothing more is read.
+  bool budget_spent() const { return budget_.spent(); }
   void close();
 
  private:
@@ -62,6 +68,7 @@ class NumberedFile {
   std::int64_t size_ = 0;
   std::array<Window, kWindows> windows_;
   std::uint64_t uses_ = 0;
+  ReadBudget budget_;
 };
 
 }  // namespace tavu

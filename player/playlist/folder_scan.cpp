@@ -25,9 +25,10 @@ ScanReader& scan_reader() {
   return reader;
 }
 
-SongInfo read_song(const std::string& path) {
+// A stop request ends the reading of the song at hand too, whatever the file.
+SongInfo read_song(const std::string& path, std::stop_token stop) {
   if (const ScanReader& reader = scan_reader()) return reader(path);
-  return read_song_info(path);
+  return read_song_info(path, {.stop = stop});
 }
 
 // Lists the songs; false when a stop request ended it early.
@@ -39,7 +40,8 @@ bool list_songs(std::stop_token stop, const ui::ContextGuard& window) {
       if (stop.stop_requested()) return false;
       ++count;
       std::string path = folder + "/" + name;
-      RowTexts texts = row_texts_of(read_song(path));
+      RowTexts texts = row_texts_of(read_song(path, stop));
+      if (stop.stop_requested()) return false;  // the song was not read to its end
       hand_off_to_main_window(
           window, stop, [count, path = std::move(path), texts = std::move(texts)](MainWindow& m) {
             // Rows removed meanwhile move the new one up: it goes where the append puts it.

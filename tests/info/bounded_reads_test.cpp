@@ -1,6 +1,7 @@
 // Every reader, given a file whose headers claim gigabytes (most of it a sparse file's hole, so it
 // costs no disk), reads what it can and stops: a bounded number of bytes, a bounded memory peak,
-// and the record a file without such a tag gives.
+// and the record a file without such a tag gives. The claims come in one piece or in many, each
+// within what one tag, block, frame or object may be: the bound holds for the file as a whole.
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -31,15 +32,16 @@ namespace tavu {
 namespace {
 
 using test::ByteBuilder;
+using test::head_and_tail;
 using Reader = bool (*)(const std::string& path, SongInfo& info);
 
 constexpr std::int64_t kGigabytes = std::int64_t{3} << 30;
 constexpr std::uint32_t kMostSigned32 = 0x7FFFFFFF;
 constexpr std::uint32_t kMostSynchsafe = 0x0FFFFFFF;  // the largest ID3v2 tag size: 256 MB
 
-// What one file may cost, whatever it claims: a tag read whole and a picture taken from it, and
-// little besides.
-constexpr long long kMostBytesRead = 2 * kMostTagBytes;
+// What one file may cost, whatever it claims: the budget of its reading in bytes, and in memory a
+// tag read whole and a picture taken from it, and little besides.
+constexpr long long kMostBytesRead = kMostFileReadBytes;
 constexpr long kMostMemoryGrowthKb = (2 * kMostTagBytes + (std::int64_t{8} << 20)) / 1024;
 
 // The record's members that tell what was read.
@@ -52,9 +54,7 @@ struct Expected {
 struct HostileFile {
   const char* shape;
   const char* name;  // its extension chooses the readers when `read` is null
-  ByteSet head;
-  std::int64_t size;
-  ByteSet tail;
+  test::SparseFile file;
   Reader read;  // null: read_song_info
   Expected expected;
 };
@@ -108,33 +108,48 @@ std::vector<HostileFile> hostile_files() {
       3, ByteBuilder().bytes(title).text("APIC").u32be(kMostSigned32).u16be(0), 0, kMostSynchsafe);
   // clang-format off
   return {
-      {"an APEv2 tag claiming the whole of a 3 GB MP3", "claims.mp3", {}, kGigabytes,
-       test::ape_footer(kMostSigned32), nullptr, {"", 0, "00:00"}},
-      {"an APEv2 cover picture as large as the bound allows", "cover.ape", cover_item, kCoverTag,
-       test::ape_footer(kCoverTag), read_ape_info, {"", cover_bytes, ""}},
-      {"an ID3v2 frame claiming 2 GB", "frame.mp3", id3v2_frame_claim, kGigabytes, {},
+      {"an APEv2 tag claiming the whole of a 3 GB MP3", "claims.mp3",
+       head_and_tail({}, kGigabytes, test::ape_footer(kMostSigned32)), nullptr, {"", 0, "00:00"}},
+      {"an APEv2 cover picture as large as the bound allows", "cover.ape",
+       head_and_tail(cover_item, kCoverTag, test::ape_footer(kCoverTag)), read_ape_info,
+       {"", cover_bytes, ""}},
+      {"an ID3v2 frame claiming 2 GB", "frame.mp3", head_and_tail(id3v2_frame_claim, kGigabytes),
        read_id3v2_tag, {"Song", 0, ""}},
       {"an unsynchronised ID3v2 tag claiming 256 MB", "unsynchronised.mp3",
-       test::id3v2_tag(3, title, 0x80, kMostSynchsafe), kGigabytes, {}, read_id3v2_tag,
+       head_and_tail(test::id3v2_tag(3, title, 0x80, kMostSynchsafe), kGigabytes), read_id3v2_tag,
        {"Song", 0, ""}},
       {"an ID3v2 tag of 256 MB padding", "padding.mp3",
-       test::id3v2_tag(3, title, 0, kMostSynchsafe), kGigabytes, {}, read_id3v2_tag,
+       head_and_tail(test::id3v2_tag(3, title, 0, kMostSynchsafe), kGigabytes), read_id3v2_tag,
        {"Song", 0, ""}},
-      {"an ID3v1 tag ending 3 GB", "v1.mp3", {}, kGigabytes, test::id3v1_tag({.title = "Tail"}),
-       read_id3v1_tag, {"Tail", 0, ""}},
-      {"3 GB without a frame header", "frames.mp3", test::id3v2_tag(3, {}), kGigabytes, {},
-       read_mpeg_header, {"", 0, "00:00"}},
-      {"FLAC metadata of 3 GB zero bytes", "zeros.flac", to_bytes("fLaC"), kGigabytes, {},
+      {"an ID3v1 tag ending 3 GB", "v1.mp3",
+       head_and_tail({}, kGigabytes, test::id3v1_tag({.title = "Tail"})), read_id3v1_tag,
+       {"Tail", 0, ""}},
+      {"3 GB without a frame header", "frames.mp3",
+       head_and_tail(test::id3v2_tag(3, {}), kGigabytes), read_mpeg_header, {"", 0, "00:00"}},
+      {"FLAC metadata of 3 GB zero bytes", "zeros.flac", head_and_tail(to_bytes("fLaC"), kGigabytes),
        read_flac_info, {}},
-      {"a FLAC vendor string claiming 2 GB", "vendor.flac", flac_vendor, kGigabytes, {},
+      {"a FLAC vendor string claiming 2 GB", "vendor.flac", head_and_tail(flac_vendor, kGigabytes),
        read_flac_info, {}},
-      {"FLAC comments counting 2 billion", "count.flac", flac_count, kGigabytes, {},
+      {"FLAC comments counting 2 billion", "count.flac", head_and_tail(flac_count, kGigabytes),
        read_flac_info, {}},
-      {"an Ogg vendor string claiming 2 GB", "vendor.ogg", ogg_head_with_vendor_of(kMostSigned32),
-       kGigabytes, {}, read_ogg_vorbis_info, {}},
+      {"an Ogg vendor string claiming 2 GB", "vendor.ogg",
+       head_and_tail(ogg_head_with_vendor_of(kMostSigned32), kGigabytes), read_ogg_vorbis_info, {}},
       {"a 3 GB WMA whose picture claims 3 GB", "picture.wma",
-       test::asf_header_with_picture_of(0xC0000000), kGigabytes + (std::int64_t{200} << 20), {},
+       head_and_tail(test::asf_header_with_picture_of(0xC0000000),
+                     kGigabytes + (std::int64_t{200} << 20)),
        nullptr, {}},
+      // Many pieces, each within its own bound.
+      {"8 FLAC comment blocks, each a 16 MB vendor string", "vendors.flac",
+       test::flac_vendor_blocks(8), nullptr, {}},
+      {"8 FLAC comment blocks, each counting 2 billion", "counts.flac",
+       test::flac_comment_count_blocks(8), nullptr, {}},
+      {"a WMA of 4 pictures of 32 MB", "pictures.wma", test::asf_pictures(4, kMostTagBytes),
+       nullptr, {}},
+      {"a WMA of 16384 objects of 16 MB", "objects.wma", test::asf_objects(1 << 14, 16 << 20), nullptr, {}},
+      {"an MP3 of 32 title frames of 1 MB and a 32 MB APEv2 tag", "frames32.mp3",
+       test::mp3_of_many_frames(32, 1 << 20, kMostTagBytes), nullptr, {"", 0, "00:00"}},
+      {"an Ogg comment packet of a thousand pages of empty comments", "comments.ogg",
+       test::ogg_comment_pages(1000), nullptr, {}},
   };
   // clang-format on
 }
@@ -171,7 +186,8 @@ class BoundedReads : public ::testing::Test {
 TEST_F(BoundedReads, FilesClaimingGigabytesReadWithinBoundedBytesAndMemory) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: its peaks are its own
   for (const HostileFile& file : hostile_files()) {
-    std::string path = dir_.write_sparse(file.name, file.head, file.size, file.tail);
+    std::string path = (dir_.path() / file.name).string();
+    ASSERT_TRUE(test::write_sparse_file(path, file.file)) << file.shape;
     EXPECT_EXIT(read_within_bounds(file, path), ::testing::ExitedWithCode(0), "") << file.shape;
   }
 }

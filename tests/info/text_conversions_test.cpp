@@ -89,5 +89,23 @@ TEST(TextConversions, Utf8ToLocalTextIsTheRoundTripThroughUtf16) {
   }
 }
 
+// A bounded conversion keeps the whole characters that fit, never part of one.
+TEST(TextConversions, ABoundCutsAfterTheLastWholeCharacter) {
+  ByteSet two_chinese = {0x2D, 0x4E, 0x87, 0x65};  // 中文 in UTF-16LE
+  struct Case {
+    std::size_t most;
+    std::string utf8;   // of "a中\x80" (the stray byte becomes U+FFFD)
+    std::string utf16;  // of "中文"
+  };
+  const Case cases[] = {
+      {0, "", ""},      {1, "a", ""},       {3, "a", "中"},
+      {4, "a中", "中"}, {6, "a中", "中文"}, {7, "a中\uFFFD", "中文"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8_to_local_text("a中\x80", c.most), c.utf8) << c.most;
+    EXPECT_EQ(utf16_to_local_text(two_chinese, c.most), c.utf16) << c.most;
+  }
+}
+
 }  // namespace
 }  // namespace tavu

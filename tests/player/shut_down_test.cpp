@@ -21,6 +21,8 @@
 #include "player/state.h"
 #include "tests/player/player_session.h"
 #include "tests/support/audio_tap.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/read_cost.h"
 
 namespace tavu {
 namespace {
@@ -101,6 +103,31 @@ TEST_F(ShutDown, ClosingMidScanDoesNotWaitForTheScan) {
   close_main_window();
   // The fade's 0.5 s and little more, far less than what is left of the scan.
   EXPECT_LT(took.elapsed(), kSongs * kScanPauseMs / 2);
+  EXPECT_FALSE(g_scan_thread.joinable());
+}
+
+// A folder of songs whose every reading spends the whole budget of a file in a million small reads
+// (FLAC comment blocks stating billions of empty comments): the stop reaches into the reading at
+// hand, which takes in next to nothing more once the window is closed, where a reading left to
+// finish would take in megabytes.
+TEST_F(ShutDown, ClosingMidScanStopsTheReadingAtHand) {
+  const std::filesystem::path first = music_folder() / "s0.flac";
+  ASSERT_TRUE(test::write_sparse_file(first.string(), test::flac_comment_count_blocks(8)));
+  for (int i = 1; i < 20; ++i) {
+    std::filesystem::create_hard_link(first, music_folder() / ("s" + std::to_string(i) + ".flac"));
+  }
+  MainWindow& m = start();
+  // One song read whole, and the next one's reading under way (a few of its megabytes).
+  ASSERT_TRUE(test::process_events_until([&] { return m.超级列表框EX1->row_count() >= 1; }));
+  const long long at_first_row = test::bytes_read_so_far();
+  ASSERT_TRUE(test::process_events_until(
+      [&] { return test::bytes_read_so_far() - at_first_row > 64 * 1024; }));
+  long long read_at_stop = 0;
+  std::stop_callback on_stop(g_scan_thread.get_stop_token(),
+                             [&] { read_at_stop = test::bytes_read_so_far(); });
+  close_main_window();
+  ASSERT_GT(read_at_stop, 0);
+  EXPECT_LT(test::bytes_read_so_far() - read_at_stop, 256 * 1024);
   EXPECT_FALSE(g_scan_thread.joinable());
 }
 

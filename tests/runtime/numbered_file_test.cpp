@@ -107,5 +107,38 @@ TEST(NumberedFile, MissingFileActsEmpty) {
   EXPECT_FALSE(NumberedFile(dir.path().string()).is_open());  // a folder is not a file
 }
 
+// A budget bounds the bytes taken in and, through the least cost of a read, the number of reads;
+// moving the position is free. Once spent, the file reads as ended.
+TEST(NumberedFile, ABudgetBoundsBytesAndReadsAndEndsTheFile) {
+  test::TempDir dir;
+  std::string path = dir.write("big", counting_bytes(1 << 16));
+
+  NumberedFile by_bytes(path, ReadBudget(40'000, 0));
+  EXPECT_EQ(by_bytes.read(30'000).size(), 30'000u);
+  EXPECT_TRUE(by_bytes.seek(SeekBase::start, 100));  // seeks cost nothing
+  EXPECT_TRUE(by_bytes.read(20'000).empty());        // more than is left: nothing, and spent
+  EXPECT_TRUE(by_bytes.at_end());
+  EXPECT_TRUE(by_bytes.read(1).empty());
+
+  NumberedFile by_reads(path, ReadBudget(100 * 64, 64));
+  int reads = 0;
+  while (!by_reads.read(1).empty()) ++reads;
+  EXPECT_LT(reads, 100);  // each read costs 64 and the first window 1024
+  EXPECT_GT(reads, 80);
+  EXPECT_TRUE(by_reads.at_end());
+}
+
+TEST(NumberedFile, AStopEndsTheReadingAtTheNextRead) {
+  test::TempDir dir;
+  std::stop_source stop;
+  NumberedFile f(dir.write("ten", counting_bytes(10)), ReadBudget(1 << 20, 1, stop.get_token()));
+  EXPECT_EQ(f.read(4).size(), 4u);
+  EXPECT_FALSE(f.at_end());
+  stop.request_stop();
+  EXPECT_TRUE(f.at_end());
+  EXPECT_TRUE(f.read(4).empty());
+  EXPECT_EQ(f.position(), 4);
+}
+
 }  // namespace
 }  // namespace tavu
