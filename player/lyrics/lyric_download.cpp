@@ -114,6 +114,7 @@ ByteSet with_crlf_line_ends(const ByteSet& body) {
   return out;
 }
 
+// The message of a saved file, unless one of the download's messages is open already.
 void tell_saved(const std::string& path) {
   if (g_message_open) return;
   g_message_open = true;

@@ -40,9 +40,8 @@ std::optional<LyricLine> parse_lyric_line(std::string_view line) {
   std::string text = text_trim_spaces(rest);
   if (text.empty()) return std::nullopt;
 
-  std::string_view tag = line.substr(0, tag_end);
-  const std::string trimmed_tag = text_trim_spaces(tag);
-  tag = trimmed_tag;
+  const std::string trimmed_tag = text_trim_spaces(line.substr(0, tag_end));
+  std::string_view tag = trimmed_tag;
   if (!tag.empty()) tag.remove_prefix(1);  // the opening bracket
   // Minutes before the first ":", seconds after it; the number of each ends at the next ":" or
   // any other character that is no digit. A field the tag lacks counts as 0.
