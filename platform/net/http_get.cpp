@@ -127,6 +127,10 @@ HttpGetResult http_get_bounded(const std::string& url, const HttpGetBounds& boun
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   // Timeouts without SIGALRM: the caller may be any thread.
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // A request that ends while its host name is being looked up leaves the lookup to finish on
+  // its own thread: waiting for it would hold the caller for as long as the name servers take,
+  // past every timeout and abandon.
+  curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
   // A stated length over the limit fails before the body is read.
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));

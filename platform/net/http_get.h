@@ -1,6 +1,6 @@
 // HTTP download: one GET of an http:// or https:// URL, giving the response body. Every request is
 // bounded in time and size, and a caller may bound it further and abandon it, so a caller on the
-// UI thread is never held for long.
+// UI thread is never held for long: the bounds hold while the host name is being looked up too.
 #pragma once
 
 #include <chrono>

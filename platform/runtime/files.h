@@ -13,7 +13,9 @@ bool path_exists(const std::string& path);
 // The whole file, empty on any failure.
 ByteSet file_load(const std::string& path);
 // Creates or replaces the file with `bytes`. They are written under a temporary name beside it
-// first and then renamed over it, so a failure leaves the old file (or none), never a part.
+// first and then renamed over it, so a failure leaves the old file (or none), never a part. After
+// a save, the temporary files that saves of processes no longer running left in the folder (a
+// killed save's) are removed; no other file is touched.
 bool file_save(const std::string& path, const ByteSet& bytes);
 // Removes a file (never a folder); whether it was removed.
 bool file_remove(const std::string& path);

@@ -10,6 +10,7 @@
 #include "platform/net/percent_encode.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/utf8.h"
 #include "platform/ui/message_box.h"
 #include "player/lyrics/lyric_file.h"
 #include "player/lyrics/text_between.h"
@@ -24,7 +25,16 @@ constexpr std::string_view kFoundMarker = "下载LRC歌词";
 constexpr std::string_view kLinkStart = "{ 'href':'";
 constexpr std::string_view kLinkEnd = "' }";
 
+// Titles, artists and albums run to a few dozen characters, but a tag may hold megabytes: the
+// search takes the first characters of each, so the request stays small whatever the tags hold.
+constexpr std::size_t kSearchWordCharacters = 100;
+
 LyricDownloadBounds g_bounds;
+
+// Whether one of the download's messages is open. Its box runs events, among them the next song's
+// lyric timer: a download that ends meanwhile saves its file but opens no second box, so boxes
+// never pile up inside one another however fast songs follow.
+bool g_message_open = false;
 
 // The requests of one download: paths on the service's root, all within one deadline, and none
 // after one that found the service unreachable or was abandoned. Redirects stay on the root, so a
@@ -80,6 +90,19 @@ bool is_path_on_root(std::string_view link) {
   return true;
 }
 
+// The first `count` characters of `text` (all of it when shorter), cut between two characters.
+std::string_view first_characters(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  char32_t skipped = 0;
+  for (std::size_t n = 0; n < count && end < text.size(); ++n) utf8_decode_next(text, end, skipped);
+  return text.substr(0, end);
+}
+
+// The cell of `row` and `column` as a word of the search.
+std::string search_word(const ui::SuperlistboxEx& list, int row, int column) {
+  return std::string(first_characters(list.cell_text(row, column), kSearchWordCharacters));
+}
+
 // Lyric files end their lines in CR LF: a bare LF gets its CR, an existing CR LF is kept.
 ByteSet with_crlf_line_ends(const ByteSet& body) {
   ByteSet out;
@@ -89,6 +112,14 @@ ByteSet with_crlf_line_ends(const ByteSet& body) {
     out.push_back(body[i]);
   }
   return out;
+}
+
+// The message of a saved file, unless one of the download's messages is open already.
+void tell_saved(const std::string& path) {
+  if (g_message_open) return;
+  g_message_open = true;
+  ui::message_box("已成功下载歌词文件:\r\n" + path, "提示");
+  g_message_open = false;
 }
 
 }  // namespace
@@ -109,9 +140,9 @@ void download_lyrics(int row) {
   const ui::SuperlistboxEx& list = *m->超级列表框EX1;
   const std::string path = list.cell_text(row, 2);
   if (path.empty()) return;  // no such row: no song to search for
-  const std::string title = list.cell_text(row, 3);
-  const std::string artist = list.cell_text(row, 4);
-  const std::string album = list.cell_text(row, 5);
+  const std::string title = search_word(list, row, 3);
+  const std::string artist = search_word(list, row, 4);
+  const std::string album = search_word(list, row, 5);
 
   ServiceRequests requests(root);
   std::optional<std::string> line =
@@ -124,8 +155,11 @@ void download_lyrics(int row) {
   const ByteSet body = requests.get(link);
   // A quit signal that came as the last bytes did still leaves no file and no message.
   if (body.empty() || requests.abandoned()) return;
-  if (!file_save(lyric_file_name(path), with_crlf_line_ends(body))) return;
-  ui::message_box("已成功下载歌词文件:\r\n" + path, "提示");
+  const ByteSet lyrics = with_crlf_line_ends(body);
+  // A file the player would not read is not saved: without a file, a later start searches again.
+  if (static_cast<std::int64_t>(lyrics.size()) > kMaxLyricFileBytes) return;
+  if (!file_save(lyric_file_name(path), lyrics)) return;
+  tell_saved(path);
 }
 
 }  // namespace tavu

@@ -26,10 +26,11 @@ struct LyricDownloadBounds {
 void set_lyric_download_bounds(const LyricDownloadBounds& bounds);
 
 // Searches the service for playlist row `row` (1-based) by title, artist and album, then by title
-// and artist, fetches the LRC file the result page links to and saves it beside the song, then
-// tells the user. Blocks until its requests are done, within the bounds' time; a request that
-// finds the service unreachable ends the download. Without a song, a service or a usable result,
-// or when abandoned, it makes no file and says nothing.
+// and artist (the first 100 characters of each), fetches the LRC file the result page links to and
+// saves it beside the song, then tells the user, unless the message of an earlier download is
+// still open. Blocks until its requests are done, within the bounds' time; a request that finds
+// the service unreachable ends the download. Without a song, a service or a usable result, with a
+// file larger than the player reads, or when abandoned, it makes no file and says nothing.
 void download_lyrics(int row);
 
 }  // namespace tavu

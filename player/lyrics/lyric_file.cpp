@@ -14,37 +14,42 @@ namespace tavu {
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-// Lyric files come from anywhere: read no more than a real one ever holds (a few kilobytes, a few
-// hundred with a timestamp per word), so a huge or endless file never fills the memory.
-constexpr std::int64_t kMaxLyricFileBytes = 2 << 20;
 
-// The lines of a lyric file. Lines end in CR LF, or in a bare LF as files made on Linux do.
-std::vector<std::string> lyric_lines(std::string_view text) {
-  std::vector<std::string> lines = text_split(text, "\n");
-  for (std::string& line : lines) {
-    if (line.ends_with('\r')) line.pop_back();
+// Calls `each` with every line of `text`, without its end, in one pass over the text. Lines end in
+// CR LF, or in a bare LF as files made on Linux do.
+template <typename Each>
+void for_each_line(std::string_view text, Each each) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    each(line);
+    if (end == std::string_view::npos) return;
+    text.remove_prefix(end + 1);
   }
-  return lines;
 }
 
-// One line "[mm:ss.xx]text": the text after the first tag (later tags and any "]" stay in it), and
-// the time of that tag in whole seconds. A line without text gives nothing.
+// One line "[mm:ss.xx]text": the text after the first tag (later tags and any "]" stay in it, but a
+// "]" that ends the line does not), and the time of that tag in whole seconds. A line without text
+// gives nothing. Each part is found once, so a line costs its length whatever "]" and ":" it holds.
 std::optional<LyricLine> parse_lyric_line(std::string_view line) {
-  const std::vector<std::string> pieces = text_split(line, "]");
-  std::string text;
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    if (i > 1) text += "]";
-    text += pieces[i];
-  }
-  text = text_trim_spaces(text);
+  const std::size_t tag_end = line.find(']');
+  if (tag_end == std::string_view::npos) return std::nullopt;
+  std::string_view rest = line.substr(tag_end + 1);
+  if (rest.ends_with(']')) rest.remove_suffix(1);
+  std::string text = text_trim_spaces(rest);
   if (text.empty()) return std::nullopt;
 
-  std::string tag = text_trim_spaces(pieces.front());
-  if (!tag.empty()) tag.erase(0, 1);  // the opening bracket
-  // A field the tag lacks (no ":", an empty tag) counts as 0.
-  const std::vector<std::string> fields = text_split(tag, ":");
-  const double minutes = fields.empty() ? 0 : static_cast<double>(value_to_integer(fields[0]));
-  const double seconds = fields.size() < 2 ? 0 : static_cast<double>(value_to_integer(fields[1]));
+  const std::string trimmed_tag = text_trim_spaces(line.substr(0, tag_end));
+  std::string_view tag = trimmed_tag;
+  if (!tag.empty()) tag.remove_prefix(1);  // the opening bracket
+  // Minutes before the first ":", seconds after it; the number of each ends at the next ":" or
+  // any other character that is no digit. A field the tag lacks counts as 0.
+  const std::size_t colon = tag.find(':');
+  const double minutes = static_cast<double>(value_to_integer(tag));
+  const double seconds = colon == std::string_view::npos
+                             ? 0
+                             : static_cast<double>(value_to_integer(tag.substr(colon + 1)));
   return LyricLine{real_to_int32(minutes * 60 + seconds), std::move(text)};
 }
 
@@ -65,9 +70,11 @@ void load_lyric_file(const std::string& song_path) {
   try {
     std::string text = value_to_text(to_bytes(*bytes));
     if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
-    for (const std::string& line : lyric_lines(text)) {
-      if (std::optional<LyricLine> lyric = parse_lyric_line(line)) g_lyrics.push_back(*lyric);
-    }
+    for_each_line(text, [](std::string_view line) {
+      if (std::optional<LyricLine> lyric = parse_lyric_line(line)) {
+        g_lyrics.push_back(std::move(*lyric));
+      }
+    });
   } catch (const std::bad_alloc&) {
     // Memory ran out on the file's lines: it counts as unreadable.
     g_lyrics.clear();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/local_http_server.h"
+#include "tests/support/stalled_lookup.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
@@ -224,6 +225,37 @@ TEST(HttpGet, TheCallersBoundsEndARequestThatWaits) {
   }
   EXPECT_GT(asked, 3);
   EXPECT_EQ(silent.connections(), 2) << "the passed deadline makes no connection";
+  set_http_get_limits({});
+}
+
+TEST(HttpGet, TheBoundsHoldWhileTheHostNameIsLookedUp) {
+  // A name whose lookup never ends by itself, and limits that would wait minutes but for one.
+  using std::chrono::milliseconds;
+  constexpr milliseconds kMinutes(600000);
+  const test::StalledLookup* lookup = nullptr;
+  const struct {
+    const char* name;
+    int total_timeout_ms;
+    milliseconds deadline;
+    bool abandon_during_the_lookup;
+    HttpGetOutcome outcome;
+  } cases[] = {
+      {"the request's timeout", 200, kMinutes, false, HttpGetOutcome::unreachable},
+      {"the caller's deadline", 600000, milliseconds(200), false, HttpGetOutcome::unreachable},
+      {"the caller's check", 600000, kMinutes, true, HttpGetOutcome::abandoned},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::StalledLookup stalled;
+    lookup = &stalled;
+    set_http_get_limits({.connect_timeout_ms = 600000, .total_timeout_ms = c.total_timeout_ms});
+    HttpGetBounds bounds{.deadline = std::chrono::steady_clock::now() + c.deadline};
+    if (c.abandon_during_the_lookup) bounds.abandoned = [&] { return lookup->begun() > 0; };
+    EXPECT_EQ(http_get_bounded("http://" + std::string(test::kStalledHost) + "/", bounds).outcome,
+              c.outcome);
+    // The request ended while its lookup still waits: nothing waited for the lookup.
+    EXPECT_EQ(stalled.waiting(), stalled.begun());
+  }
   set_http_get_limits({});
 }
 

@@ -15,9 +15,11 @@
 #include "platform/net/http_get.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/message_box.h"
+#include "player/lyrics/lyric_file.h"
 #include "player/state.h"
 #include "tests/player/lyric_window_fixture.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/stalled_lookup.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
@@ -167,6 +169,27 @@ TEST_F(LyricDownload, SavesTheLinkedFileBesideTheSongAndShowsItsLinesAtTheNextSt
   EXPECT_EQ(service_.requests().size(), 2u) << "no new search once the song has its file";
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST_F(LyricDownload, SearchesForTheStartOfHugeTags) {
+  // A megabyte or more in each tag, in characters of one, three and four bytes: the search takes
+  // the first hundred characters of each, never part of one.
+  const std::string title = repeated("夜", 400000);
+  const std::string artist = repeated("a", 1 << 20);
+  const std::string album = repeated("🎵", 300000);
+  add_song((dir_.path() / "huge.mp3").string(), title, artist, album);
+  start_song(1);
+  tick_at(0);
+  const std::string words = repeated("夜", 100) + " " + repeated("a", 100);
+  EXPECT_EQ(service_.searches(),
+            (std::vector<std::string>{words + " " + repeated("🎵", 100), words}));
+}
+
 TEST_F(LyricDownload, SearchesAgainWithoutTheAlbumWhenTheFirstPageLacksTheMarker) {
   service_.set_page(kShortSearch, page_linking("/lrc/2.lrc"));
   service_.set_file("/lrc/2.lrc", {200, "[00:02]second"});
@@ -307,6 +330,61 @@ TEST_F(LyricDownload, AQuitSignalAbandonsItAtOnce) {
   EXPECT_TRUE(no_lyric_file_and_no_message());
 }
 
+TEST_F(LyricDownload, ItsBoundsHoldWhileTheServiceIsLookedUp) {
+  // A service whose name is never found, with limits that would hold the window for minutes.
+  ::setenv("TAVU_LYRICS_SEARCH_ROOT", ("http://" + std::string(test::kStalledHost)).c_str(), 1);
+  set_http_get_limits({.connect_timeout_ms = 120000, .total_timeout_ms = 120000});
+  const test::StalledLookup* lookup = nullptr;
+  const struct {
+    const char* name;
+    LyricDownloadBounds bounds;
+  } cases[] = {
+      {"the download's time limit", {.time_limit = std::chrono::milliseconds(200)}},
+      {"a quit signal during the lookup", {.abandoned = [&] { return lookup->begun() > 0; }}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::StalledLookup stalled;
+    lookup = &stalled;
+    set_lyric_download_bounds(c.bounds);
+    start_the_song(dir_.path());
+    tick_at(0);
+    // The window is back while the lookup still waits: nothing waited for it.
+    EXPECT_EQ(stalled.waiting(), stalled.begun());
+    EXPECT_LE(stalled.begun(), 1) << "the first search only";
+    EXPECT_TRUE(no_lyric_file_and_no_message());
+    EXPECT_FALSE(window().时钟2->running());
+  }
+}
+
+TEST_F(LyricDownload, SavesNoFileLargerThanThePlayerReads) {
+  // Each LF of the body becomes CR LF in the file: a body within the download's size limit may
+  // make a file the player would pass over, and, as it exists, never fetch again.
+  const std::size_t fitting = (kMaxLyricFileBytes - 8) / 2;  // "[00:01]x" and the CR LFs
+  const struct {
+    std::size_t line_feeds;
+    bool saved;
+  } cases[] = {{fitting, true}, {fitting + 1, false}};
+  service_.set_page(kFullSearch, page_linking("/lrc/1.lrc"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line_feeds);
+    std::filesystem::remove(lyric_file());
+    messages_.clear();
+    service_.set_file("/lrc/1.lrc", {200, "[00:01]x" + std::string(c.line_feeds, '\n')});
+    const int row = start_the_song(dir_.path());
+    tick_at(0);
+    EXPECT_EQ(path_exists(lyric_file()), c.saved);
+    if (c.saved) {
+      EXPECT_EQ(std::filesystem::file_size(lyric_file()), std::uintmax_t{kMaxLyricFileBytes});
+    }
+    EXPECT_EQ(messages_.size(), c.saved ? 1u : 0u);
+    start_song(row);
+    const std::vector<LyricLine> lines =
+        c.saved ? std::vector<LyricLine>{{1, "x"}} : std::vector<LyricLine>{};
+    EXPECT_EQ(g_lyrics, lines);
+  }
+}
+
 TEST_F(LyricDownload, FollowsNoRedirectOffTheService) {
   // Another host and another port that would serve a lyric file for any path.
   SearchService other_host("127.0.0.2");
@@ -382,6 +460,32 @@ TEST_F(LyricDownload, NoSongOrNoServiceMakesNoRequest) {
   }
   EXPECT_TRUE(service_.requests().empty());
   EXPECT_TRUE(no_lyric_file_and_no_message());
+}
+
+TEST_F(LyricDownload, OpensNoMessageWhileItsMessageIsOpen) {
+  // A song that starts inside the open message's events, as in continuous play of short songs:
+  // its download saves its file but opens no second box, so boxes never nest.
+  service_.set_page(kFullSearch, page_linking("/lrc/1.lrc"));
+  const std::filesystem::path second = dir_.path() / "二.mp3";
+  const int second_row = add_song(second.string(), kTitle, kArtist, kAlbum);
+  ui::set_message_box_answerer([&](const std::string& text, const std::string& title) {
+    messages_.push_back({text, title});
+    if (messages_.size() > 1) return;
+    start_song(second_row);
+    tick_at(0);
+  });
+  start_the_song(dir_.path());
+  tick_at(0);
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(path_exists(lyric_file()));
+  EXPECT_TRUE(path_exists(lyric_file_name(second.string())));
+
+  // Once the box is closed, the next download says its message again.
+  const std::filesystem::path third = dir_.path() / "三.mp3";
+  start_song(add_song(third.string(), kTitle, kArtist, kAlbum));
+  tick_at(0);
+  EXPECT_TRUE(path_exists(lyric_file_name(third.string())));
+  EXPECT_EQ(messages_.size(), 2u);
 }
 
 TEST_F(LyricDownload, ASongStartedWhileTheMessageIsOpenKeepsItsLyricTimer) {

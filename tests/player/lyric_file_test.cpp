@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/state.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu {
@@ -63,6 +64,47 @@ TEST(LyricFile, LinesAndTheirTimes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(lines_of(c.file), c.lines);
+  }
+}
+
+TEST(LyricFile, ReadingMakesNoObjectPerPieceOfTheFile) {
+  // Files at the size bound cut into a great many pieces: lines, "]" in a line's text, ":" in a
+  // tag. Reading one costs a few blocks besides the lines kept, and memory a small multiple of
+  // the file, however many pieces it has; an object per piece made such a file cost seconds.
+  struct Case {
+    const char* name;
+    std::string head, piece, tail;
+    std::size_t lines;
+    std::int32_t time;  // of the first line
+  };
+  const Case cases[] = {
+      {"only \"]\"", "", "]", "", 1, 0},
+      {"lines without a tag", "", "no tag in this line\r\n", "", 0, 0},
+      {"empty lines", "[00:01]a", "\r\n", "", 1, 1},
+      {"\"]\" in a text", "[00:02]", "]in the text of the line", "", 1, 2},
+      {"\":\" in a tag", "[0", ":000000000000000000003", "]x", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = c.head;
+    while (file.size() + c.piece.size() + c.tail.size() <= kMaxLyricFileBytes) file += c.piece;
+    file += c.tail;
+    test::TempDir dir;
+    dir.write("song.lrc", to_bytes(file));
+    std::size_t allocations = 0;
+    std::size_t bytes = 0;
+    {
+      const test::AllocationCount count;
+      load_lyric_file((dir.path() / "song.mp3").string());
+      allocations = count.allocations();
+      bytes = count.bytes();
+    }
+    EXPECT_LE(allocations, 64u);
+    EXPECT_LE(bytes, 8 * file.size());
+    ASSERT_EQ(g_lyrics.size(), c.lines);
+    if (c.lines > 0) {
+      EXPECT_EQ(g_lyrics[0].time_seconds, c.time);
+    }
   }
 }
 

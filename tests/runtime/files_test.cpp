@@ -2,11 +2,15 @@
 // name), removing, creating folders, and listing a folder by pattern.
 #include "platform/runtime/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
+#include <string>
 
 #include "tests/support/temp_file.h"
 
@@ -88,6 +92,65 @@ TEST(FileSave, ANameNearTheFileNameLimitIsSavedAndCleanedUpOnFailure) {
   std::filesystem::create_directory(dir.path() / (std::string(246, 'f') + ".lrc"));
   EXPECT_FALSE(file_save((dir.path() / (std::string(246, 'f') + ".lrc")).string(), to_bytes("x")));
   EXPECT_EQ(entries_in(dir.path()), 2u) << "no temporary file stays behind";
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Sets the time `path` (a link itself, not its target) was last changed to two minutes ago.
+void make_old(const std::filesystem::path& path) {
+  timespec times[2] = {};
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 120;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(FileSave, RemovesOnlyTheTemporariesThatKilledSavesLeft) {
+  test::TempDir dir;
+  const std::string ended = std::to_string(ended_process());
+  const std::string running = std::to_string(::getpid());
+  enum Kind { file, folder, link };
+  const struct {
+    std::string name;
+    Kind kind;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {".tavu-" + ended + "-3.part", file, true, true},
+      {".tavu-" + ended + "-4.part", file, false, false},  // may be a save in progress elsewhere
+      {".tavu-" + running + "-5.part", file, true, false},
+      {".tavu-1-6.part", file, true, false},
+      {".tavu-" + ended + "-7.part", folder, true, false},
+      {".tavu-" + ended + "-8.part", link, true, false},
+      // The user's own files, however close their names come.
+      {".tavu-" + ended + "-3.part.bak", file, true, false},
+      {".tavu-" + ended + "-.part", file, true, false},
+      {".tavu-" + ended + "3.part", file, true, false},
+      {".tavu-x-3.part", file, true, false},
+      {".tavu--3.part", file, true, false},
+      {"tavu-" + ended + "-3.part", file, true, false},
+      {".tavu-" + ended + "-3.PART", file, true, false},
+      {".tavu-99999999999999999999-3.part", file, true, false},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path path = dir.path() / c.name;
+    if (c.kind == folder) std::filesystem::create_directory(path);
+    if (c.kind == link) std::filesystem::create_symlink("song.lrc", path);
+    if (c.kind == file) dir.write(c.name, to_bytes("x"));
+    if (c.old) make_old(path);
+  }
+  ASSERT_TRUE(file_save((dir.path() / "song.lrc").string(), to_bytes("[00:01]line")));
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir.path() / c.name)),
+              !c.removed)
+        << c.name;
+  }
 }
 
 }  // namespace
