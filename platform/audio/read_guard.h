@@ -7,19 +7,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "platform/audio/ffmpeg_ptr.h"
+#include "platform/runtime/seam.h"
 
 namespace tavu::audio {
 
 using ReadClock = std::chrono::steady_clock;
 // The clock of the guards' deadlines.
 ReadClock::time_point read_clock_now();
-// Replaces the clock of the guards' deadlines (tests drive time by hand); an empty function
-// restores it.
-void set_read_clock(std::function<ReadClock::time_point()> clock);
+// The clock in place of ReadClock for the guards' deadlines (tests drive time by hand).
+extern Seam<ReadClock::time_point()> read_clock_seam;
 
 // No packet of a stream lies this far past the one before: a longer stretch of the file without
 // one (a region of zeros where a download has not arrived) ends the stream.

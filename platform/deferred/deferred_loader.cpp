@@ -13,16 +13,18 @@
 
 namespace tavu {
 
+constinit Seam<std::string> deferred_module_path_seam;
+
 namespace {
 
 std::atomic<const DeferredLayers*> g_loaded{nullptr};
 std::once_flag g_load_once;
-std::string g_module_path;
 std::mutex g_failure_lock;
 std::string g_failure;
 
 std::string module_path() {
-  return g_module_path.empty() ? program_folder() + "/" + TAVU_DEFERRED_MODULE : g_module_path;
+  const std::string* path = deferred_module_path_seam.get();
+  return path ? *path : program_folder() + "/" + TAVU_DEFERRED_MODULE;
 }
 
 // Why the module at `path` cannot serve; empty when `entry` has been found in it.
@@ -75,10 +77,6 @@ std::jthread load_deferred_layers_in_background() {
     name_this_thread("tavu-preload");
     load_deferred_layers();
   });
-}
-
-void set_deferred_module_path(const std::string& path) {
-  g_module_path = path;
 }
 
 }  // namespace tavu

@@ -6,13 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 
 namespace tavu {
+
+constinit Seam<void()> disk_flush_seam;
 
 namespace {
 
@@ -36,10 +37,8 @@ class Fd {
   int fd_;
 };
 
-std::atomic<void (*)()> flush_observer{nullptr};
-
 bool flush_to_disk(int fd) {
-  if (auto observer = flush_observer.load()) observer();
+  if (auto* observer = disk_flush_seam.get()) observer();
   return ::fsync(fd) == 0;
 }
 
@@ -186,10 +185,6 @@ bool small_file_sync(const std::string& path) {
   Fd folder(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return file.get() >= 0 && folder.get() >= 0 && flush_to_disk(file.get()) &&
          flush_to_disk(folder.get());
-}
-
-void set_disk_flush_observer(void (*observer)()) {
-  flush_observer = observer;
 }
 
 }  // namespace tavu

@@ -17,14 +17,18 @@
 
 namespace tavu {
 
+constinit Seam<LyricDownloadBounds> lyric_download_bounds_seam;
+
 namespace {
+
+const LyricDownloadBounds& bounds() {
+  return lyric_download_bounds_seam.value();
+}
 
 // What the service's result page marks a found lyric with, and how it writes the link.
 constexpr std::string_view kFoundMarker = "下载LRC歌词";
 constexpr std::string_view kLinkStart = "{ 'href':'";
 constexpr std::string_view kLinkEnd = "' }";
-
-LyricDownloadBounds g_bounds;
 
 // The requests of one download: paths on the service's root, all within one deadline, and none
 // after one that found the service unreachable or was abandoned. Redirects stay on the root, so a
@@ -33,7 +37,7 @@ class ServiceRequests {
  public:
   explicit ServiceRequests(std::string root)
       : root_(std::move(root)),
-        bounds_{std::chrono::steady_clock::now() + g_bounds.time_limit, g_bounds.abandoned} {}
+        bounds_{std::chrono::steady_clock::now() + bounds().time_limit, bounds().abandoned} {}
 
   // The body of a 2xx response to root + path; empty on any failure.
   ByteSet get(const std::string& path) {
@@ -92,10 +96,6 @@ ByteSet with_crlf_line_ends(const ByteSet& body) {
 }
 
 }  // namespace
-
-void set_lyric_download_bounds(const LyricDownloadBounds& bounds) {
-  g_bounds = bounds;
-}
 
 std::string lyrics_search_root() {
   const char* root = std::getenv("TAVU_LYRICS_SEARCH_ROOT");

@@ -16,17 +16,14 @@
 
 namespace tavu {
 
+constinit Seam<SongInfo(const std::string& path)> scan_reader_seam;
+
 namespace {
 
 constexpr std::array<const char*, 5> kSongPatterns = {"*.APE", "*.MP3", "*.WMA", "*.FLAC", "*.OGG"};
 
-ScanReader& scan_reader() {
-  static ScanReader reader;
-  return reader;
-}
-
 SongInfo read_song(const std::string& path) {
-  if (const ScanReader& reader = scan_reader()) return reader(path);
+  if (auto* reader = scan_reader_seam.get()) return reader(path);
   return read_song_info(path);
 }
 
@@ -73,10 +70,6 @@ void scan_thread_entry(std::stop_token stop, ui::ContextGuard window) {
     // The scan is over: this joins a thread that has nothing left to do.
     g_scan_thread = std::jthread();
   });
-}
-
-void set_scan_reader(ScanReader reader) {
-  scan_reader() = std::move(reader);
 }
 
 }  // namespace tavu

@@ -90,9 +90,6 @@ AudioSession::AudioSession(bool clocked) : clocked_(clocked) {}
 void AudioSession::SetUp() {
   // No sound card in tests: SDL's dummy driver means the null output.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // The count at open also stops at a deadline, which a busy machine's clock may pass: lengths
-  // the tests expect exact at open are counted on a clock that stands still.
-  audio::set_read_clock([] { return audio::ReadClock::time_point{}; });
   audio::use_pulled_device(!clocked_);
   ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 1);
   if (clocked_) {
@@ -104,7 +101,6 @@ void AudioSession::SetUp() {
 
 void AudioSession::TearDown() {
   BASS_Free();
-  audio::set_read_clock({});
 }
 
 std::vector<std::int16_t> AudioSession::pull(std::size_t frames) {

@@ -10,6 +10,7 @@
 
 #include "platform/audio/audio_library.h"
 #include "platform/audio/decoder.h"
+#include "platform/audio/read_guard.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu::test {
@@ -65,6 +66,10 @@ class AudioSession : public ::testing::Test {
   TempDir dir_;
 
  private:
+  // The count at open also stops at a deadline, which a busy machine's clock may pass: lengths
+  // the tests expect exact at open are counted on a clock that stands still.
+  const ScopedSeam<audio::ReadClock::time_point()> still_read_clock_{
+      audio::read_clock_seam, [] { return audio::ReadClock::time_point{}; }};
   bool clocked_;
 };
 

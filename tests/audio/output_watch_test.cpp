@@ -24,16 +24,16 @@ bool device_open() {
   return audio::pulled_device() != nullptr;
 }
 
+// The tick count of the tests below, and how often it was read.
+std::atomic<std::uint32_t> g_ticks;
+std::atomic<int> g_reads;
+
 class OutputWatch : public test::AudioSession {
  protected:
-  // The tick count stands still unless the test moves it, from before the library starts.
   OutputWatch() : AudioSession(/*clocked=*/false) {
-    set_clock_ticks_source([this] {
-      ++reads_;
-      return ticks_.load();
-    });
+    g_ticks = 1'000'000;
+    g_reads = 0;
   }
-  ~OutputWatch() override { set_clock_ticks_source(nullptr); }
 
   StreamHandle open_tone(double seconds) {
     std::string path = test::make_tone_file(dir_, test::tone_kinds()[3], seconds);
@@ -45,15 +45,18 @@ class OutputWatch : public test::AudioSession {
   // Moves the tick count on, then lets the output's watch look at it: its next two readings
   // (one full pass after the move), or the open device closed.
   void advance_ms(std::uint32_t milliseconds) {
-    ticks_ += milliseconds;
-    const int from = reads_;
+    g_ticks += milliseconds;
+    const int from = g_reads;
     const bool was_open = device_open();
-    ASSERT_TRUE(
-        test::holds_within(60, [&] { return reads_ >= from + 2 || (was_open && !device_open()); }));
+    ASSERT_TRUE(test::holds_within(
+        60, [&] { return g_reads >= from + 2 || (was_open && !device_open()); }));
   }
 
-  std::atomic<std::uint32_t> ticks_{1'000'000};
-  std::atomic<int> reads_{0};
+  // The tick count stands still unless the test moves it, from before the library starts.
+  const ScopedSeam<std::uint32_t()> ticks_{clock_ticks_seam, [] {
+                                             ++g_reads;
+                                             return g_ticks.load();
+                                           }};
 };
 
 TEST_F(OutputWatch, RestsOnceNothingPlaysWithoutBeingAskedAndWakesWhenSomethingPlays) {
@@ -137,7 +140,7 @@ TEST_F(OutputWatch, WhileTheDeviceIsGoneTheNullOutputKeepsThePaceAndTheDeviceIsT
   // 3 s later by the tick count the device is opened again and mixes in place of the null output.
   advance_ms(2999);
   EXPECT_FALSE(device_open());
-  ticks_ += 1;
+  g_ticks += 1;
   ASSERT_TRUE(test::holds_within(60, [] { return device_open(); }));
   EXPECT_TRUE(audio::pulled_device_running());
   std::int64_t back = BASS_ChannelGetPosition(stream);

@@ -226,7 +226,7 @@ std::atomic<int> disk_flushes{0};
 TEST(IniPut, ALaterFlushLeavesTheDiskToTheSync) {
   test::TempDir dir;
   const std::string path = (dir.path() / "config.ini").string();
-  set_disk_flush_observer([] { ++disk_flushes; });
+  const ScopedSeam flushes(disk_flush_seam, [] { ++disk_flushes; });
   ASSERT_TRUE(ini_put(path, "设置", "透明度", "1"));
   EXPECT_EQ(disk_flushes.exchange(0), 2) << "the file and its folder";
   for (int value = 2; value <= 5; ++value) {
@@ -236,7 +236,6 @@ TEST(IniPut, ALaterFlushLeavesTheDiskToTheSync) {
   EXPECT_EQ(disk_flushes.exchange(0), 0);
   EXPECT_TRUE(small_file_sync(path));
   EXPECT_EQ(disk_flushes.exchange(0), 2);
-  set_disk_flush_observer(nullptr);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "no temporary file";
 }
 

@@ -99,14 +99,14 @@ TEST(HttpGet, ABodyOverTheLimitFails) {
 
 TEST(HttpGet, GivesUpOnAServerThatNeverAnswers) {
   test::SilentServer server;
-  set_http_get_limits({.connect_timeout_ms = 3000, .total_timeout_ms = 300});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 3000, .total_timeout_ms = 300});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(http_get(server.root() + "/").empty());
   // Below the default 8 s: the request ended by the limit just set, not by another one (the
   // margin is for a busy machine).
   EXPECT_LT(std::chrono::steady_clock::now() - start,
             std::chrono::milliseconds(HttpGetLimits{}.total_timeout_ms * 3 / 4));
-  set_http_get_limits({});
 }
 
 TEST(HttpGet, TellsTheServerNothingOfTheUser) {
@@ -178,7 +178,8 @@ TEST(HttpGet, TellsNoAnswerFromAFailedAnswer) {
   test::SilentServer silent;
   // A port that was just let go: nothing listens there.
   const std::string closed = test::LocalHttpServer([](httplib::Server&) {}).root();
-  set_http_get_limits({.connect_timeout_ms = 3000, .total_timeout_ms = 300});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 3000, .total_timeout_ms = 300});
   const struct {
     std::string url;
     HttpGetOutcome outcome;
@@ -193,13 +194,13 @@ TEST(HttpGet, TellsNoAnswerFromAFailedAnswer) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(http_get_bounded(c.url, {}).outcome, c.outcome);
   }
-  set_http_get_limits({});
 }
 
 TEST(HttpGet, TheCallersBoundsEndARequestThatWaits) {
   // Limits that would hold the request for minutes: only the bounds can end it.
   test::SilentServer silent;
-  set_http_get_limits({.connect_timeout_ms = 600000, .total_timeout_ms = 600000});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 600000, .total_timeout_ms = 600000});
   int asked = 0;
   const struct {
     const char* name;
@@ -224,7 +225,6 @@ TEST(HttpGet, TheCallersBoundsEndARequestThatWaits) {
   }
   EXPECT_GT(asked, 3);
   EXPECT_EQ(silent.connections(), 2) << "the passed deadline makes no connection";
-  set_http_get_limits({});
 }
 
 TEST(HttpGet, AnAbandonedRequestMakesNoConnection) {

@@ -115,12 +115,6 @@ class LyricDownload : public test::LyricWindowTest {
     LyricWindowTest::SetUp();
     ::setenv("TAVU_LYRICS_SEARCH_ROOT", service_.root().c_str(), 1);
   }
-  void TearDown() override {
-    set_http_get_limits({});
-    set_lyric_download_bounds({});
-    LyricWindowTest::TearDown();
-  }
-
   // The song of the tests, in the playlist and started, with no lyric file yet.
   int start_the_song(const std::filesystem::path& folder) {
     const int row = add_song((folder / "夜曲.mp3").string(), kTitle, kArtist, kAlbum);
@@ -241,7 +235,8 @@ TEST_F(LyricDownload, AFailedFetchOfTheLinkWritesNothing) {
 TEST_F(LyricDownload, GivesUpOnAServiceThatNeverAnswers) {
   test::SilentServer silent;
   ::setenv("TAVU_LYRICS_SEARCH_ROOT", silent.root().c_str(), 1);
-  set_http_get_limits({.connect_timeout_ms = 3000, .total_timeout_ms = 200});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 3000, .total_timeout_ms = 200});
   start_the_song(dir_.path());
   tick_at(0);
   EXPECT_TRUE(no_lyric_file_and_no_message());
@@ -267,8 +262,8 @@ TEST_F(LyricDownload, NoRequestFollowsOneThatHadNoAnswer) {
     SCOPED_TRACE(c.name);
     test::SilentServer silent;
     ::setenv("TAVU_LYRICS_SEARCH_ROOT", silent.root().c_str(), 1);
-    set_http_get_limits(c.limits);
-    set_lyric_download_bounds({.time_limit = c.time_limit});
+    const ScopedSeam limits(http_get_limits_seam, c.limits);
+    const ScopedSeam bounds(lyric_download_bounds_seam, {.time_limit = c.time_limit});
     start_the_song(dir_.path());
     const auto start = std::chrono::steady_clock::now();
     tick_at(0);
@@ -286,7 +281,8 @@ TEST_F(LyricDownload, AQuitSignalAbandonsItAtOnce) {
     SearchService service;
     ::setenv("TAVU_LYRICS_SEARCH_ROOT", service.root().c_str(), 1);
     service.set_page(kFullSearch, page_linking("/lrc/1.lrc"));
-    set_lyric_download_bounds({.abandoned = [&] { return service.requests().size() >= reached; }});
+    const ScopedSeam bounds(lyric_download_bounds_seam,
+                            {.abandoned = [&] { return service.requests().size() >= reached; }});
     start_the_song(dir_.path());
     tick_at(0);
     EXPECT_EQ(service.requests().size(), reached);
@@ -297,8 +293,10 @@ TEST_F(LyricDownload, AQuitSignalAbandonsItAtOnce) {
   // A service that never answers, with limits that would hold the window for minutes.
   test::SilentServer silent;
   ::setenv("TAVU_LYRICS_SEARCH_ROOT", silent.root().c_str(), 1);
-  set_http_get_limits({.connect_timeout_ms = 120000, .total_timeout_ms = 120000});
-  set_lyric_download_bounds({.abandoned = [&] { return silent.connections() > 0; }});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 120000, .total_timeout_ms = 120000});
+  const ScopedSeam bounds(lyric_download_bounds_seam,
+                          {.abandoned = [&] { return silent.connections() > 0; }});
   start_the_song(dir_.path());
   const auto start = std::chrono::steady_clock::now();
   tick_at(0);

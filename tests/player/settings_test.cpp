@@ -303,7 +303,7 @@ void send_mouse(ui::SliderbarEx* slider, QEvent::Type type, int x) {
 TEST_F(Settings, ATransparencyDragWritesEveryMoveAndFlushesTheDiskOnce) {
   start();
   SettingsWindow& s = open_settings();
-  set_disk_flush_observer([] { ++disk_flushes; });
+  const ScopedSeam flushes(disk_flush_seam, [] { ++disk_flushes; });
   disk_flushes = 0;
   send_mouse(s.滑块条EX1, QEvent::MouseButtonPress, 0);
   int moves_written = 0;
@@ -328,7 +328,6 @@ TEST_F(Settings, ATransparencyDragWritesEveryMoveAndFlushesTheDiskOnce) {
   EXPECT_EQ(after_moves, 0);
   EXPECT_EQ(disk_flushes.load(), 2);
   EXPECT_EQ(setting("透明度"), std::to_string(g_transparency));
-  set_disk_flush_observer(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // mixer, the playlist's columns and sliders, and the worker threads ended with the window.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -125,6 +126,9 @@ TEST_F(Startup, ClosingMidScanEndsBothThreads) {
   EXPECT_EQ(audio::live_streams(), 0u);
 }
 
+// The tick count of the test below; the audio output's thread reads it too.
+std::atomic<std::uint32_t> g_ticks;
+
 TEST_F(Startup, TheFirstSongsLyricClockStartsOnceTheSoundHasStarted) {
   test::make_song(music_folder() / "a.ogg");
   std::ofstream(music_folder() / "a.lrc") << "[00:01.00]第一行\r\n";
@@ -132,17 +136,17 @@ TEST_F(Startup, TheFirstSongsLyricClockStartsOnceTheSoundHasStarted) {
   wait_for_scan();
   // Starting the audio output takes 300 ms here: the clock moves on once the speakers' volume,
   // its last step, has been raised.
-  std::uint32_t now = 5300;
-  set_clock_ticks_source([&] { return mixer_->calls.empty() ? 5000u : now; });
+  g_ticks = 5000;
+  mixer_->on_set_volume = [] { g_ticks = 5300; };
+  const ScopedSeam ticks(clock_ticks_seam, [] { return g_ticks.load(); });
   m.超级列表框EX1->item_double_clicked.raise(1, 1);
   EXPECT_EQ(g_clock_start, 5300u);
-  now = 6299;
+  g_ticks = 6299;
   sync_lyrics();
   EXPECT_EQ(m.标签EX6->caption(), "------开始------");
-  now = 6300;
+  g_ticks = 6300;
   sync_lyrics();
   EXPECT_EQ(m.标签EX6->caption(), "第一行");
-  set_clock_ticks_source(nullptr);
 }
 
 TEST_F(Startup, TheRowPicturesGoIntoTheImageGroupMadeAtProgramStart) {
