@@ -90,12 +90,13 @@ std::filesystem::path link_target(const std::string& path) {
 }
 
 // The name of a temporary file beside `target`, "XXXXXX" standing for mkostemp's six letters
-// and digits.
+// and digits. The mark tells our files from a user's own beside the target (".config.ini.backup",
+// ".config.ini.ORIG01"): only a file with it is ever taken for a stale temporary.
 std::string temporary_name(const std::filesystem::path& target) {
-  return "." + target.filename().string() + ".XXXXXX";
+  return "." + target.filename().string() + ".tavu-new-XXXXXX";
 }
 
-// Whether `name` is one of the temporary names of `target`.
+// Whether `name` is one of our temporary names of `target`.
 bool is_temporary_name(const std::string& name, const std::filesystem::path& target) {
   const std::string pattern = temporary_name(target);
   const std::size_t stem = pattern.size() - 6;
@@ -105,9 +106,10 @@ bool is_temporary_name(const std::string& name, const std::filesystem::path& tar
          });
 }
 
-// Removes the temporary files of `target` that a writer killed mid-update left. Called under the
-// folder's lock, after this update's own temporary file has become the target: every other
-// writer waits for the lock before it makes one, so each such file left is stale.
+// Removes the temporary files of `target` that a writer killed mid-update left: regular files of
+// this user with our temporary names. Called under the folder's lock, after this update's own
+// temporary file has become the target: every other writer waits for the lock before it makes
+// one, so each such file left is stale.
 void remove_stale_temporaries(const std::filesystem::path& target, int folder) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(target.parent_path(), error), end;
@@ -115,7 +117,8 @@ void remove_stale_temporaries(const std::filesystem::path& target, int folder) {
     const std::string name = it->path().filename().string();
     struct stat st {};
     if (is_temporary_name(name, target) &&
-        ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid()) {
       ::unlinkat(folder, name.c_str(), 0);
     }
   }
