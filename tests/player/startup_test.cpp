@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/files.h"
@@ -47,6 +48,44 @@ TEST_F(Startup, DeploysOnlyUserDllAndRemovesOnlyThatAtShutDown) {
   close_main_window();
   EXPECT_FALSE(std::filesystem::exists(user_dll));
   EXPECT_EQ(file_bytes(users_own), to_bytes("not ours"));
+}
+
+TEST_F(Startup, RemovesOnlyTheUserDllItWroteOrAKilledRunLeft) {
+  const std::filesystem::path user_dll = program_folder() / "user.dll";
+  const ByteSet mine = to_bytes("[mine]\r\n");
+  // Puts a new file of `bytes` in the place of user.dll, as another program would.
+  const auto put = [&](const ByteSet& bytes) {
+    const std::filesystem::path other = program_folder() / "other";
+    std::ofstream(other, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::filesystem::rename(other, user_dll);
+  };
+  const struct {
+    const char* name;
+    std::optional<ByteSet> before;     // user.dll at the start
+    std::optional<ByteSet> meanwhile;  // put in its place while the player runs
+    bool deployed;
+    std::optional<ByteSet> after;  // user.dll once the player has closed
+  } cases[] = {
+      {"none", {}, {}, true, {}},
+      {"a killed run's", user_file_bytes(), {}, true, {}},
+      {"the user's own", mine, {}, false, mine},
+      {"the user's, put in its place", {}, mine, true, mine},
+      {"another of its bytes, put in its place", {}, user_file_bytes(), true, user_file_bytes()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) put(*c.before);
+    start();
+    EXPECT_EQ(g_user_file_deployed, c.deployed);
+    EXPECT_EQ(file_bytes(user_dll), c.before.value_or(user_file_bytes()));
+    if (c.meanwhile) put(*c.meanwhile);
+    close_main_window();
+    EXPECT_EQ(std::filesystem::exists(user_dll), c.after.has_value());
+    if (c.after) EXPECT_EQ(file_bytes(user_dll), *c.after);
+    std::filesystem::remove(user_dll);
+  }
 }
 
 TEST_F(Startup, AnUnwritableProgramFolderChangesNothingElse) {
