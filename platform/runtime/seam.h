@@ -8,13 +8,19 @@
 //   in place, when the code uses its own source (or `value()`: the value in place, else `T{}`).
 // - A source put in place is a plain function: a lambda that captures nothing. It may be called
 //   on any thread, and once more just after it was taken out, so what it reads lives in atomics
-//   or statics that the test file owns, never in a test's locals or fixture.
+//   or statics that the test file owns, never in a test's locals or a fixture object.
 // - A value put in place is copied, and the copy is kept until the process ends, so a reader
 //   never holds a copy that is gone. A callback it holds is called only within the call that
 //   read the value.
 // - A test puts a replacement in place with `ScopedSeam`, which takes it out at the end of its
 //   scope. Whatever a test left in place is taken out after it by reset_all_seams(), which the
 //   tests' main calls after each test, so no test runs on another's replacement.
+//
+// In the program:  if (auto* source = clock_ticks_seam.get()) return source();
+// In a test file:  std::atomic<std::uint32_t> g_ticks;
+//                  const ScopedSeam ticks(clock_ticks_seam, [] { return g_ticks.load(); });
+//                  const ScopedSeam limits(http_get_limits_seam, {.total_timeout_ms = 300});
+// As a fixture's member it names its type: `ScopedSeam<std::uint32_t()> ticks_{...};`.
 #pragma once
 
 #include <atomic>
