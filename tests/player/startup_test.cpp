@@ -83,7 +83,9 @@ TEST_F(Startup, RemovesOnlyTheUserDllItWroteOrAKilledRunLeft) {
     if (c.meanwhile) put(*c.meanwhile);
     close_main_window();
     EXPECT_EQ(std::filesystem::exists(user_dll), c.after.has_value());
-    if (c.after) EXPECT_EQ(file_bytes(user_dll), *c.after);
+    if (c.after) {
+      EXPECT_EQ(file_bytes(user_dll), *c.after);
+    }
     std::filesystem::remove(user_dll);
   }
 }
