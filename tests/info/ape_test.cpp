@@ -23,8 +23,7 @@ using test::StreamMembers;
 
 // Made by tests/fixtures/make_tone_ape.sh: 10 s, 8000 Hz stereo, version 3.99, two frames, and an
 // APEv2 tag with a cover item in the middle of its items.
-const std::string kToneApe =
-    (std::filesystem::path(__FILE__).parent_path() / "../fixtures/tone.ape").string();
+const std::string kToneApe = TAVU_TEST_FIXTURES "/tone.ape";
 
 struct NewHeader {
   int version = 3990;
