@@ -14,7 +14,7 @@ struct ReadOptions {
   bool pause_between_readers = true;
   // Ends the reading at its next read, the file then reading as cut short there; what was read
   // so far is returned. A worker that is asked to stop passes its own.
-  std::stop_token stop;
+  std::stop_token stop = {};
 };
 
 // Chooses the readers by the path's extension (.mp3, .ape, .flac, .ogg, .wma, letter case

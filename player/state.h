@@ -68,7 +68,8 @@ inline bool g_audio_output_started = false;
 inline std::jthread g_scan_thread;
 inline std::jthread g_hint_thread;
 
-// Whether this run wrote "user.dll" into the program's folder (only then is it removed).
+// Whether this run has "user.dll" in the program's folder, written or left by a killed run (only
+// then is it removed).
 inline bool g_user_file_deployed = false;
 
 }  // namespace tavu

@@ -7,12 +7,9 @@
 
 namespace tavu::audio {
 
-namespace {
+constinit Seam<ReadClock::time_point()> read_clock_seam;
 
-std::function<ReadClock::time_point()>& clock_source() {
-  static std::function<ReadClock::time_point()> source;
-  return source;
-}
+namespace {
 
 std::int64_t ahead_of(std::int64_t position, std::int64_t bytes) {
   return position > INT64_MAX - bytes ? INT64_MAX : position + bytes;
@@ -33,12 +30,8 @@ std::int64_t sound_bytes(const AVPacket& packet, const AVStream& stream) {
 }
 
 ReadClock::time_point read_clock_now() {
-  if (const auto& source = clock_source()) return source();
+  if (auto* source = read_clock_seam.get()) return source();
   return ReadClock::now();
-}
-
-void set_read_clock(std::function<ReadClock::time_point()> clock) {
-  clock_source() = std::move(clock);
 }
 
 void ReadGuard::attach(AVFormatContext& format) {

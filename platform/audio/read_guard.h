@@ -7,20 +7,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "platform/audio/ffmpeg_ptr.h"
 #include "platform/audio/read_allowance.h"
+#include "platform/runtime/seam.h"
 
 namespace tavu::audio {
 
 using ReadClock = std::chrono::steady_clock;
 // The clock of the guards' deadlines.
 ReadClock::time_point read_clock_now();
-// Replaces the clock of the guards' deadlines (tests drive time by hand); an empty function
-// restores it.
-void set_read_clock(std::function<ReadClock::time_point()> clock);
+// The clock in place of ReadClock for the guards' deadlines (tests drive time by hand).
+extern Seam<ReadClock::time_point()> read_clock_seam;
 
 // The bytes a packet's sound takes as 64-bit samples, which no codec's packet exceeds; the packet's
 // own size when it does not tell its duration, nor its stream its rate and channels.

@@ -13,17 +13,19 @@
 
 namespace tavu {
 
+constinit Seam<std::string> deferred_module_path_seam;
+
 namespace {
 
 std::atomic<const DeferredLayers*> g_loaded{nullptr};
 std::atomic<bool> g_loading_ended{false};
 std::once_flag g_load_once;
-std::string g_module_path;
 std::mutex g_failure_lock;
 std::string g_failure;
 
 std::string module_path() {
-  return g_module_path.empty() ? program_folder() + "/" + TAVU_DEFERRED_MODULE : g_module_path;
+  const std::string* path = deferred_module_path_seam.get();
+  return path ? *path : program_folder() + "/" + TAVU_DEFERRED_MODULE;
 }
 
 // Why the module at `path` cannot serve; empty when `entry` has been found in it.
@@ -84,10 +86,6 @@ std::jthread load_deferred_layers_in_background() {
 
 void end_deferred_loading() {
   g_loading_ended.store(true, std::memory_order_release);
-}
-
-void set_deferred_module_path(const std::string& path) {
-  g_module_path = path;
 }
 
 }  // namespace tavu

@@ -6,6 +6,7 @@
 
 #include "platform/deferred/deferred_layers.h"
 #include "platform/deferred/deferred_status.h"
+#include "platform/runtime/seam.h"
 
 namespace tavu {
 
@@ -17,7 +18,7 @@ const DeferredLayers* load_deferred_layers();
 // The layers when an earlier call has loaded them, else null; never loads.
 const DeferredLayers* deferred_layers_if_loaded();
 // The module's path in place of the program folder's copy (tests, whose program is elsewhere);
-// only before the first load.
-void set_deferred_module_path(const std::string& path);
+// read at the first load.
+extern Seam<std::string> deferred_module_path_seam;
 
 }  // namespace tavu

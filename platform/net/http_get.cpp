@@ -12,6 +12,8 @@
 
 namespace tavu {
 
+constinit Seam<HttpGetLimits> http_get_limits_seam;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -20,14 +22,6 @@ constexpr const char* kUserAgent = "TavuPlayer/0.1";
 constexpr int kMaxRedirects = 5;
 // How long a request waits for the network before asking its caller's check again.
 constexpr int kPollMs = 20;
-
-std::mutex g_limits_lock;
-HttpGetLimits g_limits;
-
-HttpGetLimits current_limits() {
-  std::lock_guard lock(g_limits_lock);
-  return g_limits;
-}
 
 // libcurl's global set-up is not safe against a concurrent first request: run it once.
 void init_curl_once() {
@@ -112,7 +106,7 @@ HttpGetOutcome outcome_of_error(CURLcode code) {
 
 HttpGetResult http_get_bounded(const std::string& url, const HttpGetBounds& bounds) {
   init_curl_once();
-  const HttpGetLimits limits = current_limits();
+  const HttpGetLimits& limits = http_get_limits_seam.value();
   const Clock::time_point deadline =
       std::min(bounds.deadline, Clock::now() + std::chrono::milliseconds(limits.total_timeout_ms));
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
@@ -161,11 +155,6 @@ HttpGetResult http_get_bounded(const std::string& url, const HttpGetBounds& boun
     location = next;
   }
   return {};
-}
-
-void set_http_get_limits(const HttpGetLimits& limits) {
-  std::lock_guard lock(g_limits_lock);
-  g_limits = limits;
 }
 
 }  // namespace tavu

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/runtime/bytes.h"
+#include "platform/runtime/seam.h"
 
 namespace tavu {
 
@@ -48,7 +49,7 @@ inline ByteSet http_get(const std::string& url) {
   return http_get_bounded(url, {}).body;
 }
 
-// Replaces the limits of later requests (tests shorten the timeouts); {} restores the defaults.
-void set_http_get_limits(const HttpGetLimits& limits);
+// The limits of later requests in place of the defaults (tests shorten the timeouts).
+extern Seam<HttpGetLimits> http_get_limits_seam;
 
 }  // namespace tavu

@@ -6,13 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 
 namespace tavu {
+
+constinit Seam<void()> disk_flush_seam;
 
 namespace {
 
@@ -36,10 +37,8 @@ class Fd {
   int fd_;
 };
 
-std::atomic<void (*)()> flush_observer{nullptr};
-
 bool flush_to_disk(int fd) {
-  if (auto observer = flush_observer.load()) observer();
+  if (auto* observer = disk_flush_seam.get()) observer();
   return ::fsync(fd) == 0;
 }
 
@@ -91,12 +90,13 @@ std::filesystem::path link_target(const std::string& path) {
 }
 
 // The name of a temporary file beside `target`, "XXXXXX" standing for mkostemp's six letters
-// and digits.
+// and digits. The mark tells our files from a user's own beside the target (".config.ini.backup",
+// ".config.ini.ORIG01"): only a file with it is ever taken for a stale temporary.
 std::string temporary_name(const std::filesystem::path& target) {
-  return "." + target.filename().string() + ".XXXXXX";
+  return "." + target.filename().string() + ".tavu-new-XXXXXX";
 }
 
-// Whether `name` is one of the temporary names of `target`.
+// Whether `name` is one of our temporary names of `target`.
 bool is_temporary_name(const std::string& name, const std::filesystem::path& target) {
   const std::string pattern = temporary_name(target);
   const std::size_t stem = pattern.size() - 6;
@@ -106,9 +106,10 @@ bool is_temporary_name(const std::string& name, const std::filesystem::path& tar
          });
 }
 
-// Removes the temporary files of `target` that a writer killed mid-update left. Called under the
-// folder's lock, after this update's own temporary file has become the target: every other
-// writer waits for the lock before it makes one, so each such file left is stale.
+// Removes the temporary files of `target` that a writer killed mid-update left: regular files of
+// this user with our temporary names. Called under the folder's lock, after this update's own
+// temporary file has become the target: every other writer waits for the lock before it makes
+// one, so each such file left is stale.
 void remove_stale_temporaries(const std::filesystem::path& target, int folder) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(target.parent_path(), error), end;
@@ -116,7 +117,8 @@ void remove_stale_temporaries(const std::filesystem::path& target, int folder) {
     const std::string name = it->path().filename().string();
     struct stat st {};
     if (is_temporary_name(name, target) &&
-        ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid()) {
       ::unlinkat(folder, name.c_str(), 0);
     }
   }
@@ -186,10 +188,6 @@ bool small_file_sync(const std::string& path) {
   Fd folder(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return file.get() >= 0 && folder.get() >= 0 && flush_to_disk(file.get()) &&
          flush_to_disk(folder.get());
-}
-
-void set_disk_flush_observer(void (*observer)()) {
-  flush_observer = observer;
 }
 
 }  // namespace tavu

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime/seam.h"
+
 namespace tavu {
 
 // The whole of a regular file of at most `max_bytes`; nothing for a missing file, a larger one
@@ -34,8 +36,7 @@ bool small_file_update(const std::string& path, std::int64_t max_bytes,
 // Flushes the file at `path` and its folder's entry for it to the disk; whether both succeeded.
 bool small_file_sync(const std::string& path);
 
-// `observer` is called before each flush of a file or a folder to the disk (tests count them);
-// null for none.
-void set_disk_flush_observer(void (*observer)());
+// Called before each flush of a file or a folder to the disk (tests count them).
+extern Seam<void()> disk_flush_seam;
 
 }  // namespace tavu

@@ -18,7 +18,13 @@
 
 namespace tavu {
 
+constinit Seam<LyricDownloadBounds> lyric_download_bounds_seam;
+
 namespace {
+
+const LyricDownloadBounds& bounds() {
+  return lyric_download_bounds_seam.value();
+}
 
 // What the service's result page marks a found lyric with, and how it writes the link.
 constexpr std::string_view kFoundMarker = "下载LRC歌词";
@@ -28,8 +34,6 @@ constexpr std::string_view kLinkEnd = "' }";
 // Titles, artists and albums run to a few dozen characters, but a tag may hold megabytes: the
 // search takes the first characters of each, so the request stays small whatever the tags hold.
 constexpr std::size_t kSearchWordCharacters = 100;
-
-LyricDownloadBounds g_bounds;
 
 // Whether one of the download's messages is open. Its box runs events, among them the next song's
 // lyric timer: a download that ends meanwhile saves its file but opens no second box, so boxes
@@ -43,7 +47,7 @@ class ServiceRequests {
  public:
   explicit ServiceRequests(std::string root)
       : root_(std::move(root)),
-        bounds_{std::chrono::steady_clock::now() + g_bounds.time_limit, g_bounds.abandoned} {}
+        bounds_{std::chrono::steady_clock::now() + bounds().time_limit, bounds().abandoned} {}
 
   // The body of a 2xx response to root + path; empty on any failure.
   ByteSet get(const std::string& path) {
@@ -123,10 +127,6 @@ void tell_saved(const std::string& path) {
 }
 
 }  // namespace
-
-void set_lyric_download_bounds(const LyricDownloadBounds& bounds) {
-  g_bounds = bounds;
-}
 
 std::string lyrics_search_root() {
   const char* root = std::getenv("TAVU_LYRICS_SEARCH_ROOT");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/runtime/seam.h"
 #include "platform/ui/quit_signals.h"
 
 namespace tavu {
@@ -21,9 +22,9 @@ struct LyricDownloadBounds {
   std::function<bool()> abandoned = ui::quit_signal_received;
 };
 
-// Replaces the bounds of later downloads (tests shorten the time and stand in for the signals);
-// {} restores the defaults.
-void set_lyric_download_bounds(const LyricDownloadBounds& bounds);
+// The bounds of later downloads in place of the defaults (tests shorten the time and stand in for
+// the signals). `abandoned` is asked on the downloading thread, within the download.
+extern Seam<LyricDownloadBounds> lyric_download_bounds_seam;
 
 // Searches the service for playlist row `row` (1-based) by title, artist and album, then by title
 // and artist (the first 100 characters of each), fetches the LRC file the result page links to and

@@ -16,18 +16,15 @@
 
 namespace tavu {
 
+constinit Seam<SongInfo(const std::string& path)> scan_reader_seam;
+
 namespace {
 
 constexpr std::array<const char*, 5> kSongPatterns = {"*.APE", "*.MP3", "*.WMA", "*.FLAC", "*.OGG"};
 
-ScanReader& scan_reader() {
-  static ScanReader reader;
-  return reader;
-}
-
 // A stop request ends the reading of the song at hand too, whatever the file.
 SongInfo read_song(const std::string& path, std::stop_token stop) {
-  if (const ScanReader& reader = scan_reader()) return reader(path);
+  if (auto* reader = scan_reader_seam.get()) return reader(path);
   return read_song_info(path, {.stop = stop});
 }
 
@@ -75,10 +72,6 @@ void scan_thread_entry(std::stop_token stop, ui::ContextGuard window) {
     // The scan is over: this joins a thread that has nothing left to do.
     g_scan_thread = std::jthread();
   });
-}
-
-void set_scan_reader(ScanReader reader) {
-  scan_reader() = std::move(reader);
 }
 
 }  // namespace tavu

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "info/song_info.h"
+#include "platform/runtime/seam.h"
 #include "platform/ui/ui_thread.h"
 
 namespace tavu {
@@ -39,10 +40,8 @@ void bind_playlist_rows(MainWindow& m);
 // main window `window` through the UI thread; they stop at once on a stop request, and a file
 // being read then is the last one.
 void scan_thread_entry(std::stop_token stop, ui::ContextGuard window);
-// How the scan reads a song (tests put their own in place); an empty function restores
-// read_song_info.
-using ScanReader = std::function<SongInfo(const std::string& path)>;
-void set_scan_reader(ScanReader reader);
+// How the scan reads a song in place of read_song_info (tests put their own in place).
+extern Seam<SongInfo(const std::string& path)> scan_reader_seam;
 
 // Whether a dropped path names a song the player can list (by its extension, letter case ignored).
 bool is_supported_song_path(const std::string& path);

@@ -19,9 +19,12 @@ inline constexpr const char* kUserFileName = "user.dll";
 // Its 54 bytes: GBK text, written as bytes.
 const ByteSet& user_file_bytes();
 
-// Writes "user.dll" into `folder`; whether it was written.
+// Writes "user.dll" into `folder` unless a file of that name is there: one with its bytes (a
+// killed run's) is taken as this run's, any other is the user's and stays as it is. Whether this
+// run has the file.
 bool deploy_user_file(const std::string& folder);
-// Removes "user.dll" from `folder`; called only when this run wrote it.
+// Removes "user.dll" from `folder` when it is still the file this run wrote or took, with its
+// bytes; called only when the run has one.
 void remove_user_file(const std::string& folder);
 
 }  // namespace tavu

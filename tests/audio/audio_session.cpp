@@ -82,15 +82,34 @@ std::vector<std::int16_t> decode_all(const std::string& path, int* rate, int* ch
   return read_pcm16(*decoder, SIZE_MAX);
 }
 
-DrivenTicks::DrivenTicks() {
-  set_clock_ticks_source([this] {
-    ++reads_;
-    return ticks_.load();
-  });
+namespace {
+
+// The one driven tick count: the seam it stands in is the process's, and a source put in place
+// reads only what outlives the test.
+std::atomic<std::uint32_t> g_driven_ticks;
+std::atomic<int> g_driven_reads;
+
+std::uint32_t driven_ticks() {
+  ++g_driven_reads;
+  return g_driven_ticks.load();
 }
 
-DrivenTicks::~DrivenTicks() {
-  set_clock_ticks_source(nullptr);
+auto* started_driven_ticks() {
+  g_driven_ticks = 1'000'000;
+  g_driven_reads = 0;
+  return &driven_ticks;
+}
+
+}  // namespace
+
+DrivenTicks::DrivenTicks() : seam_(clock_ticks_seam, started_driven_ticks()) {}
+
+void DrivenTicks::advance(std::uint32_t milliseconds) {
+  g_driven_ticks += milliseconds;
+}
+
+int DrivenTicks::reads() const {
+  return g_driven_reads;
 }
 
 void expect_plays_on_ticks(DrivenTicks& ticks, StreamHandle stream, std::int64_t from,
@@ -114,9 +133,6 @@ AudioSession::AudioSession(bool clocked) : clocked_(clocked) {}
 void AudioSession::SetUp() {
   // No sound card in tests: SDL's dummy driver means the null output.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // The count at open also stops at a deadline, which a busy machine's clock may pass: lengths
-  // the tests expect exact at open are counted on a clock that stands still.
-  audio::set_read_clock([] { return audio::ReadClock::time_point{}; });
   audio::use_pulled_device(!clocked_);
   ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 1);
   if (clocked_) {
@@ -128,7 +144,6 @@ void AudioSession::SetUp() {
 
 void AudioSession::TearDown() {
   BASS_Free();
-  audio::set_read_clock({});
 }
 
 std::vector<std::int16_t> AudioSession::pull(std::size_t frames) {

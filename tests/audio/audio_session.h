@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio_library.h"
 #include "platform/audio/decoder.h"
+#include "platform/audio/read_guard.h"
+#include "platform/runtime/clock.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu::test {
@@ -51,17 +52,13 @@ inline double bytes_per_second(int rate, int channels) {
 class DrivenTicks {
  public:
   DrivenTicks();
-  ~DrivenTicks();
-  DrivenTicks(const DrivenTicks&) = delete;
-  DrivenTicks& operator=(const DrivenTicks&) = delete;
 
-  void advance(std::uint32_t milliseconds) { ticks_ += milliseconds; }
+  void advance(std::uint32_t milliseconds);
   // How often the count has been read, by any thread.
-  int reads() const { return reads_; }
+  int reads() const;
 
  private:
-  std::atomic<std::uint32_t> ticks_{1'000'000};
-  std::atomic<int> reads_{0};
+  const ScopedSeam<std::uint32_t()> seam_;
 };
 
 // Moves `ticks` on by `milliseconds`, a tenth of a second at a time (the null output takes a
@@ -85,6 +82,10 @@ class AudioSession : public ::testing::Test {
   TempDir dir_;
 
  private:
+  // The count at open also stops at a deadline, which a busy machine's clock may pass: lengths
+  // the tests expect exact at open are counted on a clock that stands still.
+  const ScopedSeam<audio::ReadClock::time_point()> still_read_clock_{
+      audio::read_clock_seam, [] { return audio::ReadClock::time_point{}; }};
   bool clocked_;
 };
 

@@ -2,6 +2,7 @@
 // position stands at the end when a length had to be estimated or was damaged.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 
@@ -104,14 +105,17 @@ TEST_F(StreamLength, Mp3InfoFramesGiveTheExactLengthAtEveryMpegVersion) {
 TEST_F(StreamLength, TheCountAtOpenEndsAtItsDeadlineAndGoesOnLater) {
   std::string path = test::make_tone_file(dir_, test::tone_kinds()[2], 10);
   ASSERT_FALSE(path.empty());
-  auto now = audio::ReadClock::now();
-  audio::set_read_clock([&] { return now; });
-  auto counted_at_once = audio::Decoder::open(path);
+  auto counted_at_once = audio::Decoder::open(path);  // on the session's still clock
   ASSERT_NE(counted_at_once, nullptr);
   ASSERT_TRUE(counted_at_once->length_final());
-  audio::set_read_clock([&] { return now += std::chrono::minutes(1); });
-  auto decoder = audio::Decoder::open(path);
-  audio::set_read_clock({});
+  std::unique_ptr<audio::Decoder> decoder;
+  {
+    const ScopedSeam leaping(audio::read_clock_seam, [] {
+      static std::atomic<int> minutes{0};
+      return audio::ReadClock::time_point{} + std::chrono::minutes(++minutes);
+    });
+    decoder = audio::Decoder::open(path);
+  }
   ASSERT_NE(decoder, nullptr);
   EXPECT_FALSE(decoder->length_final());
   // Cut short, it still tells a length: none would be a song already at its end.

@@ -93,13 +93,11 @@ TEST_F(ZeroRegion, OpeningAndFreeingReadABoundedPart) {
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);
     std::string path = dir_.write_sparse(shape.name, shape.head, kFileBytes);
-    // The decoder alone, without a stream's thread reading on meanwhile, and on a clock that
-    // stands still: bytes bound the opening, not the machine's speed.
-    audio::set_read_clock([] { return audio::ReadClock::time_point{}; });
+    // The decoder alone, without a stream's thread reading on meanwhile, and on the session's
+    // read clock, which stands still: bytes bound the opening, not the machine's speed.
     std::int64_t before = test::bytes_read_by_process();
     EXPECT_EQ(audio::Decoder::open(path) != nullptr, shape.opens);
     EXPECT_LT(test::bytes_read_by_process() - before, kMostReadByOpening);
-    audio::set_read_clock({});
     before = test::bytes_read_by_process();
     StreamHandle stream = BASS_StreamCreateFile(0, path, 0, 0, 0);
     EXPECT_EQ(stream != 0, shape.opens);

@@ -32,12 +32,13 @@ TEST(DeferredLayers, LoadOnFirstNeedAndServeTheProgram) {
 
   // Without the module: no sound, no length, no download, and no crash.
   EXPECT_TRUE(test::passes_in_child_within(20, [&] {
-    set_deferred_module_path(folder.path() / "missing.so");
+    const ScopedSeam module_path(deferred_module_path_seam,
+                                 (folder.path() / "missing.so").string());
     return BASS_Init(0, 44100, 0, nullptr, nullptr) == 0 && media_length_seconds(song) == 0 &&
            http_get(server.root() + "/lrc").empty() && deferred_layers_if_loaded() == nullptr;
   }));
 
-  set_deferred_module_path(TAVU_DEFERRED_MODULE_PATH);
+  const ScopedSeam module_path(deferred_module_path_seam, std::string(TAVU_DEFERRED_MODULE_PATH));
   // Stream calls before any start fail as the layer's own would, and load nothing.
   EXPECT_EQ(BASS_StreamCreateFile(0, song, 0, 0, 0), 0u);
   EXPECT_EQ(BASS_ChannelSetAttributes(0, 0, 50, -101), 0);

@@ -75,7 +75,7 @@ ByteSet lying_elf(const Lie& lie) {
 // With the module at `module`, whether the first start of the sound leaves the player mute and
 // tells the user once, and a later start does not tell again.
 bool mute_and_told_once(const std::string& module, const std::string& program_folder) {
-  set_deferred_module_path(module);
+  const ScopedSeam module_path(deferred_module_path_seam, module);
   set_program_folder(program_folder);
   set_system_mixer(std::make_unique<test::FakeSystemMixer>());
   std::vector<std::pair<std::string, std::string>> messages;
@@ -147,7 +147,8 @@ TEST_F(SoundModule, AMissingOrForeignModuleLeavesThePlayerMuteAndSaysSoOnce) {
 TEST_F(SoundModule, ThisBuildsModuleLoadsOnAThreadOfItsOwn) {
   EXPECT_EXIT(
       {
-        set_deferred_module_path(TAVU_DEFERRED_MODULE_PATH);
+        const ScopedSeam module_path(deferred_module_path_seam,
+                                     std::string(TAVU_DEFERRED_MODULE_PATH));
         load_deferred_layers_in_background().join();
         std::exit(deferred_layers_if_loaded() != nullptr && deferred_layers_failure().empty() ? 0
                                                                                               : 1);
@@ -158,7 +159,7 @@ TEST_F(SoundModule, ThisBuildsModuleLoadsOnAThreadOfItsOwn) {
 // Shuts the player down while the preload waits for its first tick: whether nothing was loaded
 // then, nor can be afterwards.
 bool nothing_loads_after_shut_down() {
-  set_deferred_module_path(TAVU_DEFERRED_MODULE_PATH);
+  const ScopedSeam module_path(deferred_module_path_seam, std::string(TAVU_DEFERRED_MODULE_PATH));
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int argc = 1;
   char name[] = "deferred_tests";

@@ -202,22 +202,30 @@ TEST(IniFiles, AWriterKilledAtAnyMomentLeavesAWholeFile) {
   }
 }
 
-TEST(IniFiles, APutRemovesTheTemporariesThatKilledWritersLeft) {
+TEST(IniFiles, APutRemovesTheTemporariesThatKilledWritersLeftAndNoUsersFile) {
   test::TempDir dir;
   const std::string path = dir.write("config.ini", bytes_of("[设置]\n透明度=200\n"));
-  const std::vector<std::string> stale = {".config.ini.Ab3xY9", ".config.ini.000000"};
-  // Not of this file's temporary pattern, or no regular file: never touched.
-  const std::vector<std::string> others = {".config.ini.Ab3xY",  ".config.ini.Ab3xY90",
-                                           ".config.ini.Ab-xY9", "config.ini.Ab3xY9",
-                                           ".other.ini.Ab3xY9",  ".config.ini.Ab3xY9.part"};
+  const std::vector<std::string> stale = {".config.ini.tavu-new-Ab3xY9",
+                                          ".config.ini.tavu-new-000000"};
+  // A user's own files beside the settings, names that mkostemp could make too among them, and
+  // names near ours: never touched.
+  const std::vector<std::string> others = {
+      ".config.ini.backup",          ".config.ini.ORIG01",
+      ".config.ini.202405",          ".config.ini.Ab3xY9",
+      ".config.ini.tavu-new-Ab3xY",  ".config.ini.tavu-new-Ab3xY90",
+      ".config.ini.tavu-new-Ab-xY9", "config.ini.tavu-new-Ab3xY9",
+      ".other.ini.tavu-new-Ab3xY9",  ".config.ini.tavu-new-Ab3xY9.part"};
   for (const std::string& name : stale) dir.write(name, bytes_of("[设置]\n透明度=1"));
   for (const std::string& name : others) dir.write(name, bytes_of("x"));
-  fs::create_directory(dir.path() / ".config.ini.Folder");
+  // Of our name but no regular file: never touched either.
+  fs::create_directory(dir.path() / ".config.ini.tavu-new-Folder");
+  fs::create_symlink(dir.path() / ".config.ini.backup", dir.path() / ".config.ini.tavu-new-Link01");
 
   ASSERT_TRUE(ini_put(path, "设置", "透明度", "150"));
   for (const std::string& name : stale) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
   for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
-  EXPECT_TRUE(fs::is_directory(dir.path() / ".config.ini.Folder"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / ".config.ini.tavu-new-Folder"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / ".config.ini.tavu-new-Link01"));
   EXPECT_EQ(contents(path), "[设置]\n透明度=150\n");
 }
 
@@ -226,7 +234,7 @@ std::atomic<int> disk_flushes{0};
 TEST(IniPut, ALaterFlushLeavesTheDiskToTheSync) {
   test::TempDir dir;
   const std::string path = (dir.path() / "config.ini").string();
-  set_disk_flush_observer([] { ++disk_flushes; });
+  const ScopedSeam flushes(disk_flush_seam, [] { ++disk_flushes; });
   ASSERT_TRUE(ini_put(path, "设置", "透明度", "1"));
   EXPECT_EQ(disk_flushes.exchange(0), 2) << "the file and its folder";
   for (int value = 2; value <= 5; ++value) {
@@ -236,7 +244,6 @@ TEST(IniPut, ALaterFlushLeavesTheDiskToTheSync) {
   EXPECT_EQ(disk_flushes.exchange(0), 0);
   EXPECT_TRUE(small_file_sync(path));
   EXPECT_EQ(disk_flushes.exchange(0), 2);
-  set_disk_flush_observer(nullptr);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "no temporary file";
 }
 

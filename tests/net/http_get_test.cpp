@@ -100,14 +100,14 @@ TEST(HttpGet, ABodyOverTheLimitFails) {
 
 TEST(HttpGet, GivesUpOnAServerThatNeverAnswers) {
   test::SilentServer server;
-  set_http_get_limits({.connect_timeout_ms = 3000, .total_timeout_ms = 300});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 3000, .total_timeout_ms = 300});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(http_get(server.root() + "/").empty());
   // Below the default 8 s: the request ended by the limit just set, not by another one (the
   // margin is for a busy machine).
   EXPECT_LT(std::chrono::steady_clock::now() - start,
             std::chrono::milliseconds(HttpGetLimits{}.total_timeout_ms * 3 / 4));
-  set_http_get_limits({});
 }
 
 TEST(HttpGet, TellsTheServerNothingOfTheUser) {
@@ -179,7 +179,8 @@ TEST(HttpGet, TellsNoAnswerFromAFailedAnswer) {
   test::SilentServer silent;
   // A port that was just let go: nothing listens there.
   const std::string closed = test::LocalHttpServer([](httplib::Server&) {}).root();
-  set_http_get_limits({.connect_timeout_ms = 3000, .total_timeout_ms = 300});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 3000, .total_timeout_ms = 300});
   const struct {
     std::string url;
     HttpGetOutcome outcome;
@@ -194,13 +195,13 @@ TEST(HttpGet, TellsNoAnswerFromAFailedAnswer) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(http_get_bounded(c.url, {}).outcome, c.outcome);
   }
-  set_http_get_limits({});
 }
 
 TEST(HttpGet, TheCallersBoundsEndARequestThatWaits) {
   // Limits that would hold the request for minutes: only the bounds can end it.
   test::SilentServer silent;
-  set_http_get_limits({.connect_timeout_ms = 600000, .total_timeout_ms = 600000});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 600000, .total_timeout_ms = 600000});
   int asked = 0;
   const struct {
     const char* name;
@@ -225,7 +226,6 @@ TEST(HttpGet, TheCallersBoundsEndARequestThatWaits) {
   }
   EXPECT_GT(asked, 3);
   EXPECT_EQ(silent.connections(), 2) << "the passed deadline makes no connection";
-  set_http_get_limits({});
 }
 
 TEST(HttpGet, TheBoundsHoldWhileTheHostNameIsLookedUp) {
@@ -248,7 +248,8 @@ TEST(HttpGet, TheBoundsHoldWhileTheHostNameIsLookedUp) {
     SCOPED_TRACE(c.name);
     const test::StalledLookup stalled;
     lookup = &stalled;
-    set_http_get_limits({.connect_timeout_ms = 600000, .total_timeout_ms = c.total_timeout_ms});
+    const ScopedSeam limits(http_get_limits_seam,
+                            {.connect_timeout_ms = 600000, .total_timeout_ms = c.total_timeout_ms});
     HttpGetBounds bounds{.deadline = std::chrono::steady_clock::now() + c.deadline};
     if (c.abandon_during_the_lookup) bounds.abandoned = [&] { return lookup->begun() > 0; };
     EXPECT_EQ(http_get_bounded("http://" + std::string(test::kStalledHost) + "/", bounds).outcome,
@@ -256,7 +257,6 @@ TEST(HttpGet, TheBoundsHoldWhileTheHostNameIsLookedUp) {
     // The request ended while its lookup still waits: nothing waited for the lookup.
     EXPECT_EQ(stalled.waiting(), stalled.begun());
   }
-  set_http_get_limits({});
 }
 
 TEST(HttpGet, AnAbandonedRequestMakesNoConnection) {

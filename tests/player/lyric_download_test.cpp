@@ -117,12 +117,6 @@ class LyricDownload : public test::LyricWindowTest {
     LyricWindowTest::SetUp();
     ::setenv("TAVU_LYRICS_SEARCH_ROOT", service_.root().c_str(), 1);
   }
-  void TearDown() override {
-    set_http_get_limits({});
-    set_lyric_download_bounds({});
-    LyricWindowTest::TearDown();
-  }
-
   // The song of the tests, in the playlist and started, with no lyric file yet.
   int start_the_song(const std::filesystem::path& folder) {
     const int row = add_song((folder / "夜曲.mp3").string(), kTitle, kArtist, kAlbum);
@@ -264,7 +258,8 @@ TEST_F(LyricDownload, AFailedFetchOfTheLinkWritesNothing) {
 TEST_F(LyricDownload, GivesUpOnAServiceThatNeverAnswers) {
   test::SilentServer silent;
   ::setenv("TAVU_LYRICS_SEARCH_ROOT", silent.root().c_str(), 1);
-  set_http_get_limits({.connect_timeout_ms = 3000, .total_timeout_ms = 200});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 3000, .total_timeout_ms = 200});
   start_the_song(dir_.path());
   tick_at(0);
   EXPECT_TRUE(no_lyric_file_and_no_message());
@@ -290,8 +285,8 @@ TEST_F(LyricDownload, NoRequestFollowsOneThatHadNoAnswer) {
     SCOPED_TRACE(c.name);
     test::SilentServer silent;
     ::setenv("TAVU_LYRICS_SEARCH_ROOT", silent.root().c_str(), 1);
-    set_http_get_limits(c.limits);
-    set_lyric_download_bounds({.time_limit = c.time_limit});
+    const ScopedSeam limits(http_get_limits_seam, c.limits);
+    const ScopedSeam bounds(lyric_download_bounds_seam, {.time_limit = c.time_limit});
     start_the_song(dir_.path());
     const auto start = std::chrono::steady_clock::now();
     tick_at(0);
@@ -309,7 +304,8 @@ TEST_F(LyricDownload, AQuitSignalAbandonsItAtOnce) {
     SearchService service;
     ::setenv("TAVU_LYRICS_SEARCH_ROOT", service.root().c_str(), 1);
     service.set_page(kFullSearch, page_linking("/lrc/1.lrc"));
-    set_lyric_download_bounds({.abandoned = [&] { return service.requests().size() >= reached; }});
+    const ScopedSeam bounds(lyric_download_bounds_seam,
+                            {.abandoned = [&] { return service.requests().size() >= reached; }});
     start_the_song(dir_.path());
     tick_at(0);
     EXPECT_EQ(service.requests().size(), reached);
@@ -320,8 +316,10 @@ TEST_F(LyricDownload, AQuitSignalAbandonsItAtOnce) {
   // A service that never answers, with limits that would hold the window for minutes.
   test::SilentServer silent;
   ::setenv("TAVU_LYRICS_SEARCH_ROOT", silent.root().c_str(), 1);
-  set_http_get_limits({.connect_timeout_ms = 120000, .total_timeout_ms = 120000});
-  set_lyric_download_bounds({.abandoned = [&] { return silent.connections() > 0; }});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 120000, .total_timeout_ms = 120000});
+  const ScopedSeam bounds(lyric_download_bounds_seam,
+                          {.abandoned = [&] { return silent.connections() > 0; }});
   start_the_song(dir_.path());
   const auto start = std::chrono::steady_clock::now();
   tick_at(0);
@@ -333,7 +331,8 @@ TEST_F(LyricDownload, AQuitSignalAbandonsItAtOnce) {
 TEST_F(LyricDownload, ItsBoundsHoldWhileTheServiceIsLookedUp) {
   // A service whose name is never found, with limits that would hold the window for minutes.
   ::setenv("TAVU_LYRICS_SEARCH_ROOT", ("http://" + std::string(test::kStalledHost)).c_str(), 1);
-  set_http_get_limits({.connect_timeout_ms = 120000, .total_timeout_ms = 120000});
+  const ScopedSeam limits(http_get_limits_seam,
+                          {.connect_timeout_ms = 120000, .total_timeout_ms = 120000});
   const test::StalledLookup* lookup = nullptr;
   const struct {
     const char* name;
@@ -346,7 +345,7 @@ TEST_F(LyricDownload, ItsBoundsHoldWhileTheServiceIsLookedUp) {
     SCOPED_TRACE(c.name);
     const test::StalledLookup stalled;
     lookup = &stalled;
-    set_lyric_download_bounds(c.bounds);
+    const ScopedSeam bounds(lyric_download_bounds_seam, c.bounds);
     start_the_song(dir_.path());
     tick_at(0);
     // The window is back while the lookup still waits: nothing waited for it.

@@ -39,7 +39,7 @@ void LyricWindowTest::SetUp() {
   g_current_path.clear();
   now_ = 1000000;
   g_clock_start = now_;
-  set_clock_ticks_source([this] { return now_; });
+  ticks_.emplace(clock_ticks_seam, [] { return now_.load(); });
   ui::set_message_box_answerer([this](const std::string& text, const std::string& title) {
     messages_.push_back({text, title});
   });
@@ -47,7 +47,7 @@ void LyricWindowTest::SetUp() {
 
 void LyricWindowTest::TearDown() {
   ui::set_message_box_answerer({});
-  set_clock_ticks_source({});
+  ticks_.reset();
   close_main_window();
   ::unsetenv("TAVU_LYRICS_SEARCH_ROOT");
   std::filesystem::current_path(previous_folder_);

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/seam.h"
 #include "player/windows/main_window.h"
 #include "tests/support/temp_file.h"
 
@@ -38,8 +41,12 @@ class LyricWindowTest : public ::testing::Test {
 
   std::filesystem::path previous_folder_;
   TempDir current_folder_;
-  std::uint32_t now_ = 0;
+  // The tick count: the audio output's thread reads it too.
+  static inline std::atomic<std::uint32_t> now_{0};
   std::vector<ShownMessage> messages_;
+
+ private:
+  std::optional<ScopedSeam<std::uint32_t()>> ticks_;  // from SetUp to TearDown
 };
 
 }  // namespace tavu::test

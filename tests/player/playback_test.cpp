@@ -108,9 +108,10 @@ TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
   const StreamHandle stream = g_stream;
   m.滑块条EX1->set_position(37);
   g_length_text = "03:20";
-  set_clock_ticks_source([] { return 1'000'000u; });
-  m.播放暂停按钮->left_button_released.raise(0, 0);
-  set_clock_ticks_source(nullptr);
+  {
+    const ScopedSeam ticks(clock_ticks_seam, [] { return 1'000'000u; });
+    m.播放暂停按钮->left_button_released.raise(0, 0);
+  }
   EXPECT_EQ(g_stream, stream);
   EXPECT_EQ(g_play_state, "播放");
   EXPECT_EQ(g_lyric_clock, 740);

@@ -219,9 +219,10 @@ TEST_F(Progress, ADragSeeksAndPlaysOnWithTheLyricClockAtTheNewPlace) {
   m.滑块条EX1->set_position(50);
   m.滑块条EX1->position_changed.raise();
   EXPECT_EQ(m.滑块条EX1->second_position(), 50);
-  set_clock_ticks_source([] { return 1'000'000u; });
-  m.滑块条EX1->left_button_released.raise(0, 0);
-  set_clock_ticks_source(nullptr);
+  {
+    const ScopedSeam ticks(clock_ticks_seam, [] { return 1'000'000u; });
+    m.滑块条EX1->left_button_released.raise(0, 0);
+  }
   EXPECT_EQ(position(), seek_target(50, g_stream_length) / 4 * 4);
   EXPECT_EQ(g_play_state, "播放");
   EXPECT_EQ(g_lyric_clock, 15);  // tenths: half of 3 s

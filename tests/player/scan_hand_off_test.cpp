@@ -27,10 +27,14 @@ namespace {
 // inside a read.
 class ScanReads {
  public:
-  ScanReads() {
-    set_scan_reader([this](const std::string& path) { return read(path); });
+  // Before each test.
+  void reset() {
+    std::lock_guard lock(mutex_);
+    reads_ = 0;
+    held_at_ = 0;
+    released_ = false;
+    picture_bytes_ = 0;
   }
-  ~ScanReads() { set_scan_reader(nullptr); }
 
   // The read of file `number` (1-based) waits until release(); each read returns `picture_bytes`
   // of picture.
@@ -51,7 +55,6 @@ class ScanReads {
     return reads_;
   }
 
- private:
   SongInfo read(const std::string& path) {
     std::unique_lock lock(mutex_);
     ++reads_;
@@ -64,6 +67,7 @@ class ScanReads {
     return info;
   }
 
+ private:
   std::mutex mutex_;
   std::condition_variable changed_;
   int reads_ = 0;
@@ -72,8 +76,15 @@ class ScanReads {
   std::size_t picture_bytes_ = 0;
 };
 
+// The one stand-in of the process, never destroyed: the scan thread reads through it.
+ScanReads& scan_reads() {
+  static ScanReads* const instance = new ScanReads;
+  return *instance;
+}
+
 class ScanHandOff : public test::PlayerSession {
  protected:
+  ScanHandOff() { reads_.reset(); }
   // The scan ends before its reader goes.
   ~ScanHandOff() override { close_main_window(); }
 
@@ -81,7 +92,9 @@ class ScanHandOff : public test::PlayerSession {
     for (int i = 0; i < count; ++i)
       std::ofstream(music_folder() / ("s" + std::to_string(i) + ".ogg"));
   }
-  ScanReads reads_;
+  ScanReads& reads_ = scan_reads();
+  const ScopedSeam<SongInfo(const std::string&)> reader_{
+      scan_reader_seam, [](const std::string& path) { return scan_reads().read(path); }};
 };
 
 // The heap's bytes in use, in every arena and in mapped blocks.

@@ -138,6 +138,36 @@ TEST_F(Settings, ChangesAreWrittenAtOnceAndSurviveARestart) {
   EXPECT_EQ(refilled.滑块条EX1->position(), 150);
 }
 
+TEST_F(Settings, AChangeRemovesOnlyOurOwnLeftTemporaries) {
+  // The settings file itself, or a link to it in a dotfiles folder, where the files lie then.
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "linked" : "plain");
+    write_config("[设置]\n透明度=200\n");
+    std::filesystem::path folder = config_file().parent_path();
+    if (linked) {
+      folder = home_.path() / "dotfiles";
+      std::filesystem::create_directories(folder);
+      std::filesystem::rename(config_file(), folder / "config.ini");
+      std::filesystem::create_symlink(folder / "config.ini", config_file());
+    }
+    const std::vector<std::string> users = {".config.ini.backup", ".config.ini.ORIG01",
+                                            ".config.ini.202405"};
+    for (const std::string& name : users) std::ofstream(folder / name) << "mine";
+    std::ofstream(folder / ".config.ini.tavu-new-Ab3xY9") << "[设置]\n";  // a killed write's
+
+    start();
+    open_settings().选择框EX1->clicked.raise();  // 循环播放, unticked
+    EXPECT_EQ(setting("循环播放"), "假");
+    for (const std::string& name : users)
+      EXPECT_EQ(file_load((folder / name).string()), to_bytes("mine")) << name;
+    EXPECT_FALSE(std::filesystem::exists(folder / ".config.ini.tavu-new-Ab3xY9"));
+    EXPECT_EQ(linked, std::filesystem::is_symlink(config_file()));
+    close_main_window();
+    std::filesystem::remove_all(config_file().parent_path());
+    std::filesystem::remove_all(home_.path() / "dotfiles");
+  }
+}
+
 TEST_F(Settings, BackgroundChosenThenCleared) {
   const std::string picture = home_.write("山水.png", test::picture_bytes(40, 30, Qt::darkGreen));
   MainWindow& m = start();
@@ -303,7 +333,7 @@ void send_mouse(ui::SliderbarEx* slider, QEvent::Type type, int x) {
 TEST_F(Settings, ATransparencyDragWritesEveryMoveAndFlushesTheDiskOnce) {
   start();
   SettingsWindow& s = open_settings();
-  set_disk_flush_observer([] { ++disk_flushes; });
+  const ScopedSeam flushes(disk_flush_seam, [] { ++disk_flushes; });
   disk_flushes = 0;
   send_mouse(s.滑块条EX1, QEvent::MouseButtonPress, 0);
   int moves_written = 0;
@@ -328,7 +358,6 @@ TEST_F(Settings, ATransparencyDragWritesEveryMoveAndFlushesTheDiskOnce) {
   EXPECT_EQ(after_moves, 0);
   EXPECT_EQ(disk_flushes.load(), 2);
   EXPECT_EQ(setting("透明度"), std::to_string(g_transparency));
-  set_disk_flush_observer(nullptr);
 }
 
 }  // namespace

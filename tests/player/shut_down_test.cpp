@@ -80,13 +80,13 @@ TEST_F(ShutDown, WithTheVolumeAtZeroOnePass) {
   m.滑块条EX2->position_changed.raise();
   // The tick count, which the fade's waits count on, moves a millisecond each time the events are
   // dispatched.
-  std::atomic<std::uint32_t> now{1'000'000};
-  set_clock_ticks_source([&] { return now.load(); });
+  static std::atomic<std::uint32_t> now;
+  now = 1'000'000;
+  const ScopedSeam ticks(clock_ticks_seam, [] { return now.load(); });
   QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] { ++now; });
+  QObject::connect(&tick, &QTimer::timeout, [] { ++now; });
   tick.start(0);
   close_recording_volumes();
-  set_clock_ticks_source(nullptr);
   EXPECT_EQ(volumes_, std::vector<int>{0});
   // One wait of a little over 10 ms: not two, nor the fifty of a fade from 50.
   EXPECT_GT(now - 1'000'000u, 10u);

@@ -2,8 +2,10 @@
 // mixer, the playlist's columns and sliders, and the worker threads ended with the window.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/files.h"
@@ -46,6 +48,46 @@ TEST_F(Startup, DeploysOnlyUserDllAndRemovesOnlyThatAtShutDown) {
   close_main_window();
   EXPECT_FALSE(std::filesystem::exists(user_dll));
   EXPECT_EQ(file_bytes(users_own), to_bytes("not ours"));
+}
+
+TEST_F(Startup, RemovesOnlyTheUserDllItWroteOrAKilledRunLeft) {
+  const std::filesystem::path user_dll = program_folder() / "user.dll";
+  const ByteSet mine = to_bytes("[mine]\r\n");
+  // Puts a new file of `bytes` in the place of user.dll, as another program would.
+  const auto put = [&](const ByteSet& bytes) {
+    const std::filesystem::path other = program_folder() / "other";
+    std::ofstream(other, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::filesystem::rename(other, user_dll);
+  };
+  const struct {
+    const char* name;
+    std::optional<ByteSet> before;     // user.dll at the start
+    std::optional<ByteSet> meanwhile;  // put in its place while the player runs
+    bool deployed;
+    std::optional<ByteSet> after;  // user.dll once the player has closed
+  } cases[] = {
+      {"none", {}, {}, true, {}},
+      {"a killed run's", user_file_bytes(), {}, true, {}},
+      {"the user's own", mine, {}, false, mine},
+      {"the user's, put in its place", {}, mine, true, mine},
+      {"another of its bytes, put in its place", {}, user_file_bytes(), true, user_file_bytes()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) put(*c.before);
+    start();
+    EXPECT_EQ(g_user_file_deployed, c.deployed);
+    EXPECT_EQ(file_bytes(user_dll), c.before.value_or(user_file_bytes()));
+    if (c.meanwhile) put(*c.meanwhile);
+    close_main_window();
+    EXPECT_EQ(std::filesystem::exists(user_dll), c.after.has_value());
+    if (c.after) {
+      EXPECT_EQ(file_bytes(user_dll), *c.after);
+    }
+    std::filesystem::remove(user_dll);
+  }
 }
 
 TEST_F(Startup, AnUnwritableProgramFolderChangesNothingElse) {
@@ -125,6 +167,9 @@ TEST_F(Startup, ClosingMidScanEndsBothThreads) {
   EXPECT_EQ(audio::live_streams(), 0u);
 }
 
+// The tick count of the test below; the audio output's thread reads it too.
+std::atomic<std::uint32_t> g_ticks;
+
 TEST_F(Startup, TheFirstSongsLyricClockStartsOnceTheSoundHasStarted) {
   test::make_song(music_folder() / "a.ogg");
   std::ofstream(music_folder() / "a.lrc") << "[00:01.00]第一行\r\n";
@@ -132,17 +177,17 @@ TEST_F(Startup, TheFirstSongsLyricClockStartsOnceTheSoundHasStarted) {
   wait_for_scan();
   // Starting the audio output takes 300 ms here: the clock moves on once the speakers' volume,
   // its last step, has been raised.
-  std::uint32_t now = 5300;
-  set_clock_ticks_source([&] { return mixer_->calls.empty() ? 5000u : now; });
+  g_ticks = 5000;
+  mixer_->on_set_volume = [] { g_ticks = 5300; };
+  const ScopedSeam ticks(clock_ticks_seam, [] { return g_ticks.load(); });
   m.超级列表框EX1->item_double_clicked.raise(1, 1);
   EXPECT_EQ(g_clock_start, 5300u);
-  now = 6299;
+  g_ticks = 6299;
   sync_lyrics();
   EXPECT_EQ(m.标签EX6->caption(), "------开始------");
-  now = 6300;
+  g_ticks = 6300;
   sync_lyrics();
   EXPECT_EQ(m.标签EX6->caption(), "第一行");
-  set_clock_ticks_source(nullptr);
 }
 
 TEST_F(Startup, TheRowPicturesGoIntoTheImageGroupMadeAtProgramStart) {

@@ -26,6 +26,7 @@ class FakeSystemMixer : public SystemMixer {
   }
   bool mixer_set_volume(int left_volume, int right_volume) override {
     calls.push_back("set " + std::to_string(left_volume) + " " + std::to_string(right_volume));
+    if (on_set_volume != nullptr) on_set_volume();
     if (!selected_) return false;
     left = left_volume;
     right = right_volume;
@@ -35,6 +36,7 @@ class FakeSystemMixer : public SystemMixer {
   std::vector<std::string> calls;  // "select 4", "maximum", "set 65536 65536"
   int left = -1;                   // the volumes last set; -1 while none was
   int right = -1;
+  void (*on_set_volume)() = nullptr;  // called at each mixer_set_volume
 
  private:
   int maximum_;

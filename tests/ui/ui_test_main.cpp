@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "platform/ui/skin.h"
+#include "tests/support/seam_reset.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tavu::ui::use_skin_font_everywhere();
   testing::InitGoogleTest(&argc, argv);
+  tavu::test::reset_seams_after_each_test();
   return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 
 #include "platform/runtime/clock.h"
@@ -12,12 +13,15 @@
 namespace tavu::ui {
 namespace {
 
+// Read by the tick seam, from whichever thread looks at the clock.
+std::atomic<std::uint32_t> g_now;
+
 TEST(UiWait, LastsUntilTheTickCountHasMovedOnByMoreThanTheTimeAndRunsEventsMeanwhile) {
   // The tick count moves on a millisecond each time the events are dispatched.
-  std::uint32_t now = 0xFFFFFFF0u;  // and wraps meanwhile
-  set_clock_ticks_source([&] { return now; });
+  g_now = 0xFFFFFFF0u;  // and wraps meanwhile
+  const ScopedSeam ticks(clock_ticks_seam, [] { return g_now.load(); });
   QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++now; });
+  QObject::connect(&timer, &QTimer::timeout, [] { ++g_now; });
   timer.start(0);
   bool posted_ran = false;
   QMetaObject::invokeMethod(
@@ -25,13 +29,12 @@ TEST(UiWait, LastsUntilTheTickCountHasMovedOnByMoreThanTheTimeAndRunsEventsMeanw
 
   for (int milliseconds : {100, 0}) {
     SCOPED_TRACE(milliseconds);
-    const std::uint32_t start = now;
+    const std::uint32_t start = g_now;
     ui_wait_ms(milliseconds);
     // Ends once the time is up, not at some later event.
-    EXPECT_EQ(now - start, static_cast<std::uint32_t>(milliseconds) + 1);
+    EXPECT_EQ(g_now - start, static_cast<std::uint32_t>(milliseconds) + 1);
   }
   EXPECT_TRUE(posted_ran);
-  set_clock_ticks_source(nullptr);
 }
 
 }  // namespace
