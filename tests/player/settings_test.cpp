@@ -288,7 +288,9 @@ class HeldDecodes {
   HeldDecodes() {
     ui::set_picture_decode_gate([state = state_] {
       std::unique_lock lock(state->mutex);
-      state->changed.wait_for(lock, std::chrono::minutes(1), [&] { return !state->held; });
+      if (!state->changed.wait_for(lock, std::chrono::minutes(1), [&] { return !state->held; })) {
+        state->timed_out = true;
+      }
     });
   }
   ~HeldDecodes() {
@@ -300,12 +302,18 @@ class HeldDecodes {
     state_->held = held;
     state_->changed.notify_all();
   }
+  // Whether a decode went on without being let go: something waited for it.
+  bool timed_out() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->timed_out;
+  }
 
  private:
   struct State {
     std::mutex mutex;
     std::condition_variable changed;
     bool held = true;
+    bool timed_out = false;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -348,6 +356,7 @@ TEST_F(Settings, ABackgroundSlowToDecodeNeverHoldsTheWindow) {
   ASSERT_TRUE(m.窗口EX1->background_loading());
   close_main_window();  // returns with the decode still held
   EXPECT_EQ(main_window(), nullptr);
+  EXPECT_FALSE(decodes.timed_out());
 }
 
 TEST_F(Settings, SettingsWindowOutlivingTheMainWindowOnlyWritesTheFile) {

@@ -29,8 +29,10 @@ class HeldRead {
   std::function<ByteSet()> read() const {
     return [state = state_, token = token_] {
       std::unique_lock lock(state->mutex);
-      state->released_changed.wait_for(lock, std::chrono::minutes(1),
-                                       [&] { return state->released; });
+      if (!state->released_changed.wait_for(lock, std::chrono::minutes(1),
+                                            [&] { return state->released; })) {
+        state->timed_out = true;
+      }
       return state->bytes;
     };
   }
@@ -51,6 +53,8 @@ class HeldRead {
     }
     ASSERT_TRUE(token.expired()) << "the loading thread still holds the read";
     QCoreApplication::processEvents();
+    std::lock_guard lock(state_->mutex);
+    EXPECT_FALSE(state_->timed_out) << "the read went on without being let go: it was waited for";
   }
 
  private:
@@ -58,6 +62,7 @@ class HeldRead {
     std::mutex mutex;
     std::condition_variable released_changed;
     bool released = false;
+    bool timed_out = false;
     ByteSet bytes;
   };
   std::shared_ptr<State> state_;
