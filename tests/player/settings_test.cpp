@@ -8,13 +8,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include "platform/ini/private_profile.h"
@@ -26,6 +23,7 @@
 #include "player/state.h"
 #include "player/windows/settings_window.h"
 #include "tests/player/player_session.h"
+#include "tests/support/held_gate.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace tavu {
@@ -281,41 +279,21 @@ TEST_F(Settings, ABackgroundThatGivesNoPictureShowsTheBuiltInOneAndStaysConfigur
   }
 }
 
-// Holds the decode of every background picture while held (at most a minute, so that a decode
-// made on the window's thread fails the test instead of hanging it).
+// Holds the decode of every background picture while held.
 class HeldDecodes {
  public:
   HeldDecodes() {
-    ui::set_picture_decode_gate([state = state_] {
-      std::unique_lock lock(state->mutex);
-      if (!state->changed.wait_for(lock, std::chrono::minutes(1), [&] { return !state->held; })) {
-        state->timed_out = true;
-      }
-    });
+    ui::set_picture_decode_gate([gate = gate_] { gate->pass(); });
   }
   ~HeldDecodes() {
     ui::set_picture_decode_gate(nullptr);
-    hold(false);
+    gate_->hold(false);
   }
-  void hold(bool held) {
-    std::lock_guard lock(state_->mutex);
-    state_->held = held;
-    state_->changed.notify_all();
-  }
-  // Whether a decode went on without being let go: something waited for it.
-  bool timed_out() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->timed_out;
-  }
+  void hold(bool held) { gate_->hold(held); }
+  bool timed_out() const { return gate_->timed_out(); }
 
  private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = true;
-    bool timed_out = false;
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
+  std::shared_ptr<test::HeldGate> gate_ = std::make_shared<test::HeldGate>();
 };
 
 // The picture named at start and the one chosen in the settings window show once decoded; the

@@ -5,46 +5,33 @@
 
 #include <QCoreApplication>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "platform/ui/window_ex.h"
+#include "tests/support/held_gate.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace tavu::ui {
 namespace {
 
-// Picture bytes whose read waits until the test lets it go (at most a minute, so that a read
-// made on the UI thread fails the test instead of hanging it).
+// Picture bytes whose read waits until the test lets it go.
 class HeldRead {
  public:
-  explicit HeldRead(ByteSet bytes) : state_(std::make_shared<State>()) {
-    state_->bytes = std::move(bytes);
-  }
+  explicit HeldRead(ByteSet bytes) : bytes_(std::move(bytes)) {}
 
   // For load_background_picture: the loading thread holds it until it has handed its result over.
   std::function<ByteSet()> read() const {
-    return [state = state_, token = token_] {
-      std::unique_lock lock(state->mutex);
-      if (!state->released_changed.wait_for(lock, std::chrono::minutes(1),
-                                            [&] { return state->released; })) {
-        state->timed_out = true;
-      }
-      return state->bytes;
+    return [gate = gate_, bytes = bytes_, token = token_] {
+      gate->pass();
+      return bytes;
     };
-  }
-  void release() {
-    std::lock_guard lock(state_->mutex);
-    state_->released = true;
-    state_->released_changed.notify_all();
   }
   // Releases the read and waits until the loading thread has handed its result over, then runs
   // the UI thread's queue once, so that the result has been delivered or dropped.
   void release_and_settle() {
-    release();
+    gate_->hold(false);
     const std::weak_ptr<const bool> token = token_;
     token_.reset();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -53,19 +40,12 @@ class HeldRead {
     }
     ASSERT_TRUE(token.expired()) << "the loading thread still holds the read";
     QCoreApplication::processEvents();
-    std::lock_guard lock(state_->mutex);
-    EXPECT_FALSE(state_->timed_out) << "the read went on without being let go: it was waited for";
+    EXPECT_FALSE(gate_->timed_out()) << "the read was waited for";
   }
 
  private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable released_changed;
-    bool released = false;
-    bool timed_out = false;
-    ByteSet bytes;
-  };
-  std::shared_ptr<State> state_;
+  ByteSet bytes_;
+  std::shared_ptr<test::HeldGate> gate_ = std::make_shared<test::HeldGate>();
   std::shared_ptr<const bool> token_ = std::make_shared<const bool>(true);
 };
 
