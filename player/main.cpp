@@ -1,5 +1,6 @@
 // tavu-player: the music player. Opens the main window and runs until the last window is closed;
-// the session's SIGTERM and a terminal's Ctrl+C close the windows the same way.
+// the session's SIGTERM, a terminal's Ctrl+C and the closing of that terminal (SIGHUP) close the
+// windows the same way.
 #include <QApplication>
 
 #include "platform/ui/quit_signals.h"

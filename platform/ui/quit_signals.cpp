@@ -46,8 +46,9 @@ void close_windows_on_quit_signals() {
   action.sa_handler = on_quit_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGINT, &action, nullptr);
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+  // A write to a closed pipe or socket fails with EPIPE instead of ending the program.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 bool quit_signal_received() {

@@ -38,7 +38,7 @@ void draw_skin_text(QPainter& painter, const QRect& box, int flags, std::string_
   painter.drawText(box, flags, shown);
 }
 
-QPixmap picture_from_bytes(const ByteSet& bytes) {
+QImage image_from_bytes(const ByteSet& bytes) {
   if (bytes.empty()) return {};
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size()));
@@ -54,7 +54,11 @@ QPixmap picture_from_bytes(const ByteSet& bytes) {
     return {};
   }
   reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
-  return QPixmap::fromImage(reader.read());
+  return reader.read();
+}
+
+QPixmap picture_from_bytes(const ByteSet& bytes) {
+  return QPixmap::fromImage(image_from_bytes(bytes));
 }
 
 void draw_picture_fitted(QPainter& painter, const QRect& box, const QPixmap& picture) {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <string>
@@ -43,8 +44,10 @@ void draw_skin_text(QPainter& painter, const QRect& box, int flags, std::string_
 // once decoded.
 inline constexpr qint64 kMaxPicturePixels = qint64{48} << 20;
 
-// The picture held by `bytes` (PNG, ICO, BMP, GIF or JPEG); a null pixmap for empty bytes, bytes
-// that are no picture, or a picture of more than kMaxPicturePixels.
+// The picture held by `bytes` (PNG, ICO, BMP, GIF or JPEG); a null image for empty bytes, bytes
+// that are no picture, or a picture of more than kMaxPicturePixels. Usable on any thread.
+QImage image_from_bytes(const ByteSet& bytes);
+// The same as a pixmap, for the UI thread.
 QPixmap picture_from_bytes(const ByteSet& bytes);
 
 // Draws `picture` scaled into `box` keeping its proportions, centred; a null picture draws nothing.

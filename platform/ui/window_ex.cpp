@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "platform/ui/picture_loading.h"
 #include "platform/ui/skin.h"
 
 namespace tavu::ui {
@@ -30,6 +31,7 @@ void WindowEx::set_title(const std::string& title) {
 }
 
 void WindowEx::set_background_picture(const ByteSet& picture) {
+  ++background_request_;
   // The same bytes again (the built-in picture, shown by the form and by the settings at start)
   // give the same picture: decoding a window-sized PNG takes milliseconds.
   if (picture == background_picture_) return;
@@ -37,6 +39,26 @@ void WindowEx::set_background_picture(const ByteSet& picture) {
   background_ = picture_from_bytes(picture);
   fitted_background_ = QPixmap();
   update();
+}
+
+void WindowEx::load_background_picture(std::function<ByteSet()> read,
+                                       std::function<void(bool)> done) {
+  const std::uint64_t request = ++background_request_;
+  loading_request_ = request;
+  // The result is handed over only while this control lives.
+  load_picture_off_ui(this, std::move(read),
+                      [this, request, done = std::move(done)](const LoadedPicture& loaded) {
+                        if (request != background_request_) return;
+                        ++background_request_;  // the load has ended
+                        const bool shown = !loaded.image.isNull();
+                        if (shown) {
+                          background_picture_ = loaded.bytes;
+                          background_ = QPixmap::fromImage(loaded.image);
+                          fitted_background_ = QPixmap();
+                          update();
+                        }
+                        done(shown);
+                      });
 }
 
 void WindowEx::set_picture_mode(int mode) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QPixmap>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/runtime/bytes.h"
@@ -29,6 +31,14 @@ class WindowEx : public Control {
   void set_background_picture(const ByteSet& picture);
   // Whether the background picture's bytes gave a picture to draw.
   bool picture_shown() const { return !background_.isNull(); }
+  // Reads the picture bytes with `read` and decodes them on a thread of its own, so that a picture
+  // slow to read or to decode never holds the window, which meanwhile shows what it showed. Bytes
+  // that gave a picture then become the background picture; either way `done` runs on the UI
+  // thread with whether they did. A later call, or set_background_picture, supersedes the load:
+  // its result is dropped and `done` does not run.
+  void load_background_picture(std::function<ByteSet()> read, std::function<void(bool)> done);
+  // Whether the latest load_background_picture has yet to end.
+  bool background_loading() const { return loading_request_ == background_request_; }
   // 0: the built-in picture, stretched over the window; 1: a user's picture, scaled to cover the
   // window with its proportions kept and the overflow cut off evenly.
   int picture_mode() const { return picture_mode_; }
@@ -61,6 +71,9 @@ class WindowEx : public Control {
   QPixmap background_;
   mutable QPixmap fitted_background_;  // background_ as painted at the window's size, or null
   int picture_mode_ = 0;
+  // Counts background changes, so that a load finishing after a later change is dropped.
+  std::uint64_t background_request_ = 0;
+  std::uint64_t loading_request_ = ~std::uint64_t{0};  // the load under way, if it is the latest
   FrameButton hovered_ = FrameButton::none;
   FrameButton pressed_ = FrameButton::none;
 };

@@ -1,7 +1,6 @@
 // Reading the configuration at start and applying it to the main window.
 #include "player/settings/configuration.h"
 
-#include <new>
 #include <optional>
 
 #include "platform/ini/private_profile.h"
@@ -24,6 +23,18 @@ constexpr std::int64_t kMaxPictureFileBytes = 64 << 20;
 ByteSet picture_file_load(const std::string& path) {
   const std::optional<std::string> bytes = small_file_load(path, kMaxPictureFileBytes);
   return bytes ? to_bytes(*bytes) : ByteSet();
+}
+
+// A file that is gone, unreadable or no picture would leave a bare window: the built-in background
+// shows instead, and the path stays configured.
+void background_loaded(bool shown) {
+  MainWindow* m = main_window();
+  if (m == nullptr) return;
+  if (shown) {
+    m->窗口EX1->set_picture_mode(1);
+  } else {
+    show_default_background();
+  }
 }
 
 }  // namespace
@@ -67,14 +78,8 @@ void apply_transparency(int value) {
 void show_background_picture(const std::string& path) {
   MainWindow* m = main_window();
   if (m == nullptr) return;
-  try {
-    m->窗口EX1->set_background_picture(picture_file_load(path));
-  } catch (const std::bad_alloc&) {
-    m->窗口EX1->set_background_picture({});  // as an unreadable file
-  }
-  m->窗口EX1->set_picture_mode(1);
-  // A file that is gone, unreadable or no picture would leave a bare window.
-  if (!m->窗口EX1->picture_shown()) show_default_background();
+  m->窗口EX1->load_background_picture([path] { return picture_file_load(path); },
+                                      background_loaded);
 }
 
 void show_default_background() {

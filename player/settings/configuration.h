@@ -19,8 +19,9 @@ std::string config_file();
 void load_configuration();
 // The opacity `value` on the fourteen skinned controls of the main window (never the hint label).
 void apply_transparency(int value);
-// Shows the picture file at `path` as the main window's background; the built-in background when
-// the file cannot be read or holds no picture.
+// Shows the picture file at `path` as the main window's background once it has been read and
+// decoded off the UI thread, the window showing what it showed until then; the built-in background
+// when the file cannot be read or holds no picture.
 void show_background_picture(const std::string& path);
 void show_default_background();
 

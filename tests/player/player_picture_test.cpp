@@ -56,6 +56,7 @@ TEST_F(PlayerPicture, PlayingWithLyricsBackgroundAndTransparency) {
 
   MainWindow& m = start();
   wait_for_scan();
+  ASSERT_TRUE(test::process_events_until([&] { return !m.窗口EX1->background_loading(); }));
   // The APE file comes first: "后来" (2.mp3) is row 3.
   m.超级列表框EX1->item_double_clicked.raise(3, 3);
   m.超级列表框EX1->set_selected_row(3);

@@ -1,6 +1,7 @@
-// The real program and the quit signals: one that comes during a lyric download abandons it and
-// the program closes as usual; a second one ends the program at once, as the system would have
-// without the first, while the first one's shut-down has yet to end.
+// The real program and the quit signals: each closes the program as closing its window does, also
+// while a lyric download is under way (it is abandoned) or a slow background picture is being
+// decoded; a second one ends the program at once, as the system would have without the first,
+// while the first one's shut-down has yet to end. SIGPIPE never ends it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,13 +10,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/player/player_session.h"
+#include "tests/player/slow_picture.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_file.h"
 
@@ -68,6 +73,25 @@ class QuitSignalProgram : public testing::Test {
     ASSERT_TRUE(within(60s, [&] { return std::filesystem::exists(user_dll_); }));
   }
 
+  // Stops the program, sends it the signals `numbers`, which wait while it is stopped, and lets it
+  // go on: they come in order of their numbers, however busy the machine.
+  void send_while_stopped(std::initializer_list<int> numbers) {
+    int status = 0;
+    ASSERT_EQ(kill(child_, SIGSTOP), 0);
+    ASSERT_EQ(waitpid(child_, &status, WUNTRACED), child_);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    for (int number : numbers) ASSERT_EQ(kill(child_, number), 0);
+    ASSERT_EQ(kill(child_, SIGCONT), 0);
+  }
+
+  // Expects the program to end as closing its window ends it: exit status 0, its file removed.
+  void expect_closed() {
+    const int status = end_status();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(user_dll_));
+  }
+
   // The program's wait status once it has ended (killed after a minute).
   int end_status() {
     int status = 0;
@@ -97,28 +121,47 @@ TEST_F(QuitSignalProgram, OneDuringALyricDownloadAbandonsItAndClosesTheProgram) 
   if (service.connections(20s) == 0) GTEST_SKIP() << "no song was current at the first tick";
   const auto signalled = std::chrono::steady_clock::now();
   ASSERT_EQ(kill(child_, SIGTERM), 0);
-  const int status = end_status();
+  expect_closed();
   // Well before the requests' own time limits (8 s each, 16 s in all without the bounds).
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, 10s);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(service.connections(), 1) << "no second search";
   EXPECT_FALSE(std::filesystem::exists(song.parent_path() / "song.lrc"));
-  EXPECT_FALSE(std::filesystem::exists(user_dll_));
+}
+
+TEST_F(QuitSignalProgram, EachClosesTheProgram) {
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(number));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(kill(child_, number), 0);
+    expect_closed();
+  }
+}
+
+// SIGPIPE comes first, and the program goes on to close on the SIGTERM that follows.
+TEST_F(QuitSignalProgram, SigpipeIsIgnored) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(send_while_stopped({SIGPIPE, SIGTERM}));
+  expect_closed();
+}
+
+// A 49-megapixel progressive JPEG of 2 MB whose decode takes minutes: the window does not wait
+// for it, and the program closes while it is still being decoded.
+TEST_F(QuitSignalProgram, OneDuringASlowBackgroundPictureClosesTheProgram) {
+  const std::filesystem::path config = home_.path() / ".config" / "tavu_player" / "config.ini";
+  std::filesystem::create_directories(config.parent_path());
+  const std::string picture = home_.write("slow.jpg", test::slow_jpeg(7000, 20000));
+  std::ofstream(config, std::ios::binary) << "[设置]\n背景图片=" << picture << "\n";
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_EQ(kill(child_, SIGTERM), 0);
+  expect_closed();
 }
 
 TEST_F(QuitSignalProgram, ASecondOneEndsTheProgramByThatSignal) {
   ASSERT_NO_FATAL_FAILURE(start());
   // Both signals wait while the program is stopped, so the second one comes before the first
   // one's shut-down can have ended, however busy the machine.
-  int status = 0;
-  ASSERT_EQ(kill(child_, SIGSTOP), 0);
-  ASSERT_EQ(waitpid(child_, &status, WUNTRACED), child_);
-  ASSERT_TRUE(WIFSTOPPED(status));
-  ASSERT_EQ(kill(child_, SIGINT), 0);
-  ASSERT_EQ(kill(child_, SIGTERM), 0);
-  ASSERT_EQ(kill(child_, SIGCONT), 0);
-  status = end_status();
+  ASSERT_NO_FATAL_FAILURE(send_while_stopped({SIGINT, SIGTERM}));
+  const int status = end_status();
   ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
   EXPECT_TRUE(WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM) << WTERMSIG(status);
 }

@@ -11,16 +11,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string_view>
 
 #include "platform/ini/private_profile.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/small_file.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/picture_loading.h"
 #include "player/art/artwork.h"
 #include "player/state.h"
 #include "player/windows/settings_window.h"
 #include "tests/player/player_session.h"
+#include "tests/support/held_gate.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace tavu {
@@ -50,6 +53,10 @@ class Settings : public test::PlayerSession {
   // Answers the file dialog with `path`.
   void choose_in_dialog(const std::string& path) {
     ui::set_file_dialog_answerer([path](const ui::FileDialog&) { return path; });
+  }
+  // Waits until the main window's background picture has been read and decoded.
+  void wait_for_background() const {
+    ASSERT_TRUE(test::process_events_until([this] { return !m_->窗口EX1->background_loading(); }));
   }
 };
 
@@ -174,6 +181,7 @@ TEST_F(Settings, BackgroundChosenThenCleared) {
   SettingsWindow& s = open_settings();
   choose_in_dialog(picture);
   s.按钮EX1->clicked.raise();
+  wait_for_background();
   EXPECT_EQ(m.窗口EX1->background_picture(), file_load(picture));
   EXPECT_EQ(m.窗口EX1->picture_mode(), 1);
   EXPECT_EQ(s.标签EX2->caption(), "山水.png");
@@ -277,6 +285,7 @@ TEST_F(Settings, ABackgroundThatGivesNoPictureShowsTheBuiltInOneAndStaysConfigur
     const std::string name = std::filesystem::path(path).filename().string();
     write_config("[设置]\n背景图片=" + path + "\n");
     MainWindow& m = start();
+    wait_for_background();
     EXPECT_EQ(g_background_path, path);
     EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
     EXPECT_EQ(m.窗口EX1->picture_mode(), 0);
@@ -285,9 +294,11 @@ TEST_F(Settings, ABackgroundThatGivesNoPictureShowsTheBuiltInOneAndStaysConfigur
 
     choose_in_dialog(picture);
     s.按钮EX1->clicked.raise();
+    wait_for_background();
     ASSERT_EQ(m.窗口EX1->picture_mode(), 1);
     choose_in_dialog(path);
     s.按钮EX1->clicked.raise();
+    wait_for_background();
     EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
     EXPECT_EQ(m.窗口EX1->picture_mode(), 0);
     EXPECT_EQ(s.标签EX2->caption(), name);
@@ -296,6 +307,64 @@ TEST_F(Settings, ABackgroundThatGivesNoPictureShowsTheBuiltInOneAndStaysConfigur
     test::close_now(s.window);
     close_main_window();
   }
+}
+
+// Holds the decode of every background picture while held.
+class HeldDecodes {
+ public:
+  HeldDecodes() {
+    ui::set_picture_decode_gate([gate = gate_] { gate->pass(); });
+  }
+  ~HeldDecodes() {
+    ui::set_picture_decode_gate(nullptr);
+    gate_->hold(false);
+  }
+  void hold(bool held) { gate_->hold(held); }
+  bool timed_out() const { return gate_->timed_out(); }
+
+ private:
+  std::shared_ptr<test::HeldGate> gate_ = std::make_shared<test::HeldGate>();
+};
+
+// The picture named at start and the one chosen in the settings window show once decoded; the
+// window meanwhile shows what it showed (at start the built-in background), and closing it does
+// not wait for a decode.
+TEST_F(Settings, ABackgroundSlowToDecodeNeverHoldsTheWindow) {
+  const std::string first = home_.write("first.png", test::picture_bytes(8, 8, Qt::red));
+  const std::string second = home_.write("second.png", test::picture_bytes(8, 8, Qt::blue));
+  write_config("[设置]\n背景图片=" + first + "\n");
+  HeldDecodes decodes;
+  MainWindow& m = start();
+  EXPECT_TRUE(m.window->isVisible());
+  EXPECT_TRUE(m.窗口EX1->background_loading());
+  EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
+  EXPECT_EQ(m.窗口EX1->picture_mode(), 0);
+  EXPECT_EQ(g_background_path, first);
+  decodes.hold(false);
+  wait_for_background();
+  EXPECT_EQ(m.窗口EX1->background_picture(), file_load(first));
+  EXPECT_EQ(m.窗口EX1->picture_mode(), 1);
+
+  decodes.hold(true);
+  SettingsWindow& s = open_settings();
+  choose_in_dialog(second);
+  s.按钮EX1->clicked.raise();
+  EXPECT_EQ(s.标签EX2->caption(), "second.png");
+  EXPECT_EQ(setting("背景图片"), second);
+  EXPECT_EQ(g_background_path, second);
+  EXPECT_EQ(m.窗口EX1->background_picture(), file_load(first));
+  decodes.hold(false);
+  wait_for_background();
+  EXPECT_EQ(m.窗口EX1->background_picture(), file_load(second));
+  EXPECT_EQ(m.窗口EX1->picture_mode(), 1);
+
+  decodes.hold(true);
+  choose_in_dialog(first);
+  s.按钮EX1->clicked.raise();
+  ASSERT_TRUE(m.窗口EX1->background_loading());
+  close_main_window();  // returns with the decode still held
+  EXPECT_EQ(main_window(), nullptr);
+  EXPECT_FALSE(decodes.timed_out());
 }
 
 TEST_F(Settings, SettingsWindowOutlivingTheMainWindowOnlyWritesTheFile) {

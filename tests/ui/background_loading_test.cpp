@@ -1,0 +1,145 @@
+// The skin's background picture read and decoded off the UI thread: the window shows what it
+// showed until the picture is ready, a later change supersedes a load under way, and a window
+// that goes meanwhile neither waits for the load nor gets its result.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/ui/window_ex.h"
+#include "tests/support/held_gate.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace tavu::ui {
+namespace {
+
+// Picture bytes whose read waits until the test lets it go.
+class HeldRead {
+ public:
+  explicit HeldRead(ByteSet bytes) : bytes_(std::move(bytes)) {}
+
+  // For load_background_picture: the loading thread holds it until it has handed its result over.
+  std::function<ByteSet()> read() const {
+    return [gate = gate_, bytes = bytes_, token = token_] {
+      gate->pass();
+      return bytes;
+    };
+  }
+  // Releases the read and waits until the loading thread has handed its result over, then runs
+  // the UI thread's queue once, so that the result has been delivered or dropped.
+  void release_and_settle() {
+    gate_->hold(false);
+    const std::weak_ptr<const bool> token = token_;
+    token_.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!token.expired() && std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(token.expired()) << "the loading thread still holds the read";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gate_->timed_out()) << "the read was waited for";
+  }
+
+ private:
+  ByteSet bytes_;
+  std::shared_ptr<test::HeldGate> gate_ = std::make_shared<test::HeldGate>();
+  std::shared_ptr<const bool> token_ = std::make_shared<const bool>(true);
+};
+
+// What a load's `done` was told, if it ran.
+struct Done {
+  std::shared_ptr<std::optional<bool>> shown = std::make_shared<std::optional<bool>>();
+  std::function<void(bool)> callback() const {
+    return [shown = shown](bool picture) { *shown = picture; };
+  }
+};
+
+ByteSet plain(Qt::GlobalColor colour) {
+  return test::picture_bytes(8, 8, colour);
+}
+
+TEST(BackgroundLoading, TheWindowShowsWhatItShowedUntilThePictureIsDecoded) {
+  struct Case {
+    const char* what;
+    ByteSet bytes;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"a picture", plain(Qt::red), true},
+      {"no picture", to_bytes("no picture here"), false},
+      {"nothing read", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto host = test::make_host(40, 40);
+    auto* skin = new WindowEx(host.get(), "窗口", {0, 0, 0, 0}, "");
+    skin->show();
+    skin->set_background_picture(plain(Qt::green));
+    HeldRead held(c.bytes);
+    Done done;
+    skin->load_background_picture(held.read(), done.callback());
+    EXPECT_TRUE(skin->background_loading());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(skin->background_picture(), plain(Qt::green));
+    EXPECT_EQ(test::grab_image(host.get()).pixelColor(20, 35), QColor(Qt::green));
+
+    ASSERT_NO_FATAL_FAILURE(held.release_and_settle());
+    EXPECT_FALSE(skin->background_loading());
+    EXPECT_EQ(*done.shown, c.shown);
+    EXPECT_EQ(skin->background_picture(), c.shown ? c.bytes : plain(Qt::green));
+    EXPECT_EQ(test::grab_image(host.get()).pixelColor(20, 35),
+              QColor(c.shown ? Qt::red : Qt::green));
+  }
+}
+
+// The superseded load ends last, so its result comes after the later change and is dropped.
+TEST(BackgroundLoading, ALaterChangeSupersedesALoadUnderWay) {
+  struct Case {
+    const char* what;
+    std::function<void(WindowEx&, HeldRead&, const Done&)> change;
+  };
+  const Case cases[] = {
+      {"another load, ended first",
+       [](WindowEx& skin, HeldRead& read, const Done& done) {
+         skin.load_background_picture(read.read(), done.callback());
+         read.release_and_settle();
+       }},
+      {"a picture set at once", [](WindowEx& skin, HeldRead&,
+                                   const Done&) { skin.set_background_picture(plain(Qt::blue)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto host = test::make_host(40, 40);
+    auto* skin = new WindowEx(host.get(), "窗口", {0, 0, 0, 0}, "");
+    HeldRead superseded(plain(Qt::red));
+    Done superseded_done;
+    skin->load_background_picture(superseded.read(), superseded_done.callback());
+    HeldRead later(plain(Qt::blue));
+    Done later_done;
+    c.change(*skin, later, later_done);
+    EXPECT_FALSE(skin->background_loading());
+    EXPECT_EQ(skin->background_picture(), plain(Qt::blue));
+
+    ASSERT_NO_FATAL_FAILURE(superseded.release_and_settle());
+    EXPECT_FALSE(superseded_done.shown->has_value());
+    EXPECT_EQ(skin->background_picture(), plain(Qt::blue));
+    EXPECT_FALSE(skin->background_loading());
+  }
+}
+
+TEST(BackgroundLoading, AWindowClosedMeanwhileNeitherWaitsNorGetsTheResult) {
+  auto host = test::make_host(40, 40);
+  auto* skin = new WindowEx(host.get(), "窗口", {0, 0, 0, 0}, "");
+  HeldRead held(plain(Qt::red));
+  Done done;
+  skin->load_background_picture(held.read(), done.callback());
+  host.reset();  // returns with the read still held
+  ASSERT_NO_FATAL_FAILURE(held.release_and_settle());
+  EXPECT_FALSE(done.shown->has_value());
+}
+
+}  // namespace
+}  // namespace tavu::ui
