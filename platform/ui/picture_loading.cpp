@@ -1,6 +1,5 @@
 #include "platform/ui/picture_loading.h"
 
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -11,33 +10,14 @@
 
 namespace tavu::ui {
 
+constinit Seam<void()> picture_decode_gate_seam;
+
 namespace {
-
-struct DecodeGate {
-  std::mutex mutex;
-  std::function<void()> gate;
-};
-
-// Never destroyed: a loading thread may still come by while the program's statics go.
-DecodeGate& decode_gate() {
-  static auto* gate = new DecodeGate;
-  return *gate;
-}
-
-void pass_decode_gate() {
-  DecodeGate& state = decode_gate();
-  std::function<void()> gate;
-  {
-    std::lock_guard lock(state.mutex);
-    gate = state.gate;
-  }
-  if (gate) gate();
-}
 
 LoadedPicture load_picture(const std::function<ByteSet()>& read) {
   try {
     LoadedPicture loaded{read(), {}};
-    pass_decode_gate();
+    if (auto* gate = picture_decode_gate_seam.get()) gate();
     loaded.image = image_from_bytes(loaded.bytes);
     return loaded;
   } catch (const std::bad_alloc&) {
@@ -59,12 +39,6 @@ void load_picture_off_ui(const QObject* context, std::function<ByteSet()> read,
   } catch (const std::system_error&) {
     deliver({});
   }
-}
-
-void set_picture_decode_gate(std::function<void()> gate) {
-  DecodeGate& state = decode_gate();
-  std::lock_guard lock(state.mutex);
-  state.gate = std::move(gate);
 }
 
 }  // namespace tavu::ui

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/runtime/bytes.h"
+#include "platform/runtime/seam.h"
 
 class QObject;
 
@@ -24,8 +25,8 @@ struct LoadedPicture {
 void load_picture_off_ui(const QObject* context, std::function<ByteSet()> read,
                          std::function<void(LoadedPicture)> done);
 
-// Tests: `gate` runs on the loading thread after `read` and before the decode, so it may hold the
-// decode until the test releases it; an empty function removes it.
-void set_picture_decode_gate(std::function<void()> gate);
+// Tests: runs on the loading thread after `read` and before the decode, so it may hold the decode
+// until the test releases it.
+extern Seam<void()> picture_decode_gate_seam;
 
 }  // namespace tavu::ui

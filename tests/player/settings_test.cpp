@@ -312,18 +312,19 @@ TEST_F(Settings, ABackgroundThatGivesNoPictureShowsTheBuiltInOneAndStaysConfigur
 // Holds the decode of every background picture while held.
 class HeldDecodes {
  public:
-  HeldDecodes() {
-    ui::set_picture_decode_gate([gate = gate_] { gate->pass(); });
-  }
-  ~HeldDecodes() {
-    ui::set_picture_decode_gate(nullptr);
-    gate_->hold(false);
-  }
-  void hold(bool held) { gate_->hold(held); }
-  bool timed_out() const { return gate_->timed_out(); }
+  HeldDecodes() { gate().rearm(); }
+  ~HeldDecodes() { gate().hold(false); }
+  void hold(bool held) { gate().hold(held); }
+  bool timed_out() const { return gate().timed_out(); }
 
  private:
-  std::shared_ptr<test::HeldGate> gate_ = std::make_shared<test::HeldGate>();
+  // Never destroyed: a decode let go at a test's end may pass it after the test.
+  static test::HeldGate& gate() {
+    static auto* const held = new test::HeldGate;
+    return *held;
+  }
+
+  const ScopedSeam<void()> seam_{ui::picture_decode_gate_seam, [] { gate().pass(); }};
 };
 
 // The picture named at start and the one chosen in the settings window show once decoded; the

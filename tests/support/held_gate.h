@@ -18,6 +18,12 @@ class HeldGate {
       timed_out_ = true;
     }
   }
+  // Held again, with no wait yet remembered.
+  void rearm() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+    timed_out_ = false;
+  }
   void hold(bool held) {
     std::lock_guard lock(mutex_);
     held_ = held;
