@@ -65,8 +65,10 @@ TEST(SoundDevice, AStartAfterRestingIsHeardWithoutSilenceAhead) {
   const std::filesystem::path written = dir.path() / "device.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", written.string());
-  // The disk device takes a block every millisecond, far faster than a sound card.
-  ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
+  // The disk device takes a block every 20 ms, faster than a sound card (46 ms a block), and
+  // slow enough that the moment between SDL's opening of the device, paused, and our letting it
+  // run gives it one block of silence at most, even on a busy machine.
+  ScopedEnv delay("SDL_DISKAUDIODELAY", "20");
 
   audio::Mixer mixer(44100);
   auto decoder = audio::Decoder::open(tone);
