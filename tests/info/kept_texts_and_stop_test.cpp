@@ -2,8 +2,10 @@
 // file's reading.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "info/read_song_info.h"
@@ -35,14 +37,18 @@ ByteSet id3v2_title(std::uint8_t encoding, const ByteSet& text) {
   return test::id3v2_tag(3, test::id3v2_frame(3, "TIT2", payload));
 }
 
-ByteSet flac_title(const std::string& text) {
-  std::string comment = "TITLE=" + text;
-  ByteSet block = test::vorbis_comments("v", {comment});
+ByteSet id3v2_local_lyrics(const ByteSet& text) {
+  ByteSet payload = ByteBuilder().u8(0).text("eng").u8(0).bytes(text).build();
+  return test::id3v2_tag(3, test::id3v2_frame(3, "USLT", payload));
+}
+
+ByteSet flac_comments(const std::string& vendor, std::initializer_list<std::string_view> comments) {
+  ByteSet block = test::vorbis_comments(vendor, comments);
   return ByteBuilder().text("fLaC").u8(0x84).u24be(block.size()).bytes(block).build();
 }
 
-ByteSet ape_title_in_mp3(const ByteSet& text) {
-  ByteSet item = ByteBuilder().u32le(text.size()).u32le(0).text("Title").u8(0).bytes(text).build();
+ByteSet ape_item_in_mp3(std::string_view key, const ByteSet& text) {
+  ByteSet item = ByteBuilder().u32le(text.size()).u32le(0).text(key).u8(0).bytes(text).build();
   return ByteBuilder()
       .bytes(item)
       .text("APETAGEX")
@@ -89,8 +95,8 @@ TEST_F(KeptTextsAndStop, AHugeTextFieldIsKeptToTheBound) {
       {"ID3v2 UTF-8 that is not", "utf8.mp3", id3v2_title(3, invalid)},
       {"ID3v2 UTF-16", "utf16.mp3",
        id3v2_title(1, ByteBuilder().bytes({0xFF, 0xFE}).bytes(utf16).build())},
-      {"a Vorbis comment in FLAC", "title.flac", flac_title(wide)},
-      {"an APEv2 item", "ape.mp3", ape_title_in_mp3(invalid)},
+      {"a Vorbis comment in FLAC", "title.flac", flac_comments("v", {"TITLE=" + wide})},
+      {"an APEv2 item", "ape.mp3", ape_item_in_mp3("Title", invalid)},
       // The length field has 16 bits: 32767 characters, 96 KB of UTF-8.
       {"an ASF content description", "title.wma",
        asf_title(ByteSet(utf16.begin(), utf16.begin() + 0xFFFE))},
@@ -100,6 +106,38 @@ TEST_F(KeptTextsAndStop, AHugeTextFieldIsKeptToTheBound) {
     EXPECT_LE(info.title.size(), kMostKeptTextBytes) << c.form;
     EXPECT_GT(info.title.size(), kMostKeptTextBytes - 4) << c.form;
     EXPECT_TRUE(is_valid_utf8(info.title)) << c.form;
+  }
+}
+
+// A field of three-byte characters past the bound, in the forms taken as local text (kept when
+// UTF-8, else decoded as GB18030), keeps the whole characters that fit, as UTF-8: cut inside a
+// character, it would fail the UTF-8 test and read as GB18030 (中中 as 涓腑).
+TEST_F(KeptTextsAndStop, AHugeUtf8FieldIsCutBetweenCharacters) {
+  std::string wide;
+  for (std::size_t i = 0; i < kHugeField / 3; ++i) wide += "中";
+  std::string kept;
+  for (std::size_t i = 0; i < kMostKeptTextBytes / 3; ++i) kept += "中";
+  struct Case {
+    const char* form;
+    const char* name;
+    ByteSet file;
+    std::string SongInfo::*member;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"an ID3v2 local-text title", "title.mp3", id3v2_title(0, to_bytes(wide)), &SongInfo::title,
+       kept},
+      {"ID3v2 local-text lyrics", "lyrics.mp3", id3v2_local_lyrics(to_bytes(wide)),
+       &SongInfo::lyrics, kept},
+      {"a FLAC vendor string", "vendor.flac", flac_comments(wide, {}), &SongInfo::format,
+       "Free Lossless Audio Codec(" + kept + ")"},
+      {"an APEv2 year", "year.mp3", ape_item_in_mp3("Year", to_bytes(wide)), &SongInfo::year, kept},
+  };
+  for (const Case& c : cases) {
+    SongInfo info = read_song_info(dir_.write(c.name, c.file), {.pause_between_readers = false});
+    EXPECT_TRUE(info.*c.member == c.expected)
+        << c.form << ": " << (info.*c.member).size() << " bytes, starting "
+        << (info.*c.member).substr(0, 32);
   }
 }
 
