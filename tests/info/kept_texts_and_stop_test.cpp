@@ -26,6 +26,13 @@ using test::ByteBuilder;
 
 constexpr std::size_t kHugeField = 1 << 20;  // far past the bound, far within a tag's
 
+// As many 中 as fit in `bytes` of UTF-8.
+std::string chinese_text(std::size_t bytes) {
+  std::string text;
+  while (text.size() + 3 <= bytes) text += "中";
+  return text;
+}
+
 class KeptTextsAndStop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { load_reader_tables(); }
@@ -42,7 +49,7 @@ ByteSet id3v2_local_lyrics(const ByteSet& text) {
   return test::id3v2_tag(3, test::id3v2_frame(3, "USLT", payload));
 }
 
-ByteSet flac_comments(const std::string& vendor, std::initializer_list<std::string_view> comments) {
+ByteSet flac_comments(std::string_view vendor, std::initializer_list<std::string_view> comments) {
   ByteSet block = test::vorbis_comments(vendor, comments);
   return ByteBuilder().text("fLaC").u8(0x84).u24be(block.size()).bytes(block).build();
 }
@@ -83,8 +90,7 @@ TEST_F(KeptTextsAndStop, AHugeTextFieldIsKeptToTheBound) {
   ByteSet invalid(kHugeField, 0x80);
   ByteSet utf16;
   for (std::size_t i = 0; i < kHugeField / 2; ++i) utf16.insert(utf16.end(), {0x2D, 0x4E});  // 中
-  std::string wide;
-  for (std::size_t i = 0; i < kHugeField / 3; ++i) wide += "中";
+  std::string wide = chinese_text(kHugeField);
   struct Case {
     const char* form;
     const char* name;
@@ -113,25 +119,21 @@ TEST_F(KeptTextsAndStop, AHugeTextFieldIsKeptToTheBound) {
 // UTF-8, else decoded as GB18030), keeps the whole characters that fit, as UTF-8: cut inside a
 // character, it would fail the UTF-8 test and read as GB18030 (中中 as 涓腑).
 TEST_F(KeptTextsAndStop, AHugeUtf8FieldIsCutBetweenCharacters) {
-  std::string wide;
-  for (std::size_t i = 0; i < kHugeField / 3; ++i) wide += "中";
-  std::string kept;
-  for (std::size_t i = 0; i < kMostKeptTextBytes / 3; ++i) kept += "中";
+  ByteSet wide = to_bytes(chinese_text(kHugeField));
+  std::string kept = chinese_text(kMostKeptTextBytes);
   struct Case {
+    std::string SongInfo::*member;
+    std::string expected;
     const char* form;
     const char* name;
     ByteSet file;
-    std::string SongInfo::*member;
-    std::string expected;
   };
   const Case cases[] = {
-      {"an ID3v2 local-text title", "title.mp3", id3v2_title(0, to_bytes(wide)), &SongInfo::title,
-       kept},
-      {"ID3v2 local-text lyrics", "lyrics.mp3", id3v2_local_lyrics(to_bytes(wide)),
-       &SongInfo::lyrics, kept},
-      {"a FLAC vendor string", "vendor.flac", flac_comments(wide, {}), &SongInfo::format,
-       "Free Lossless Audio Codec(" + kept + ")"},
-      {"an APEv2 year", "year.mp3", ape_item_in_mp3("Year", to_bytes(wide)), &SongInfo::year, kept},
+      {&SongInfo::title, kept, "an ID3v2 local-text title", "title.mp3", id3v2_title(0, wide)},
+      {&SongInfo::lyrics, kept, "ID3v2 local-text lyrics", "lyrics.mp3", id3v2_local_lyrics(wide)},
+      {&SongInfo::format, "Free Lossless Audio Codec(" + kept + ")", "a FLAC vendor string",
+       "vendor.flac", flac_comments(as_text_view(wide), {})},
+      {&SongInfo::year, kept, "an APEv2 year", "year.mp3", ape_item_in_mp3("Year", wide)},
   };
   for (const Case& c : cases) {
     SongInfo info = read_song_info(dir_.write(c.name, c.file), {.pause_between_readers = false});
