@@ -16,6 +16,8 @@ constexpr int kStreamInfo = 0;
 constexpr int kVorbisComment = 4;
 constexpr std::uint8_t kLastBlock = 0x80;
 constexpr std::uint8_t kTypeMask = 0x7F;
+// A block's length field has 24 bits, so no real comment block holds more.
+constexpr std::int64_t kMostBlockBytes = (std::int64_t{1} << 24) - 1;
 // Real files carry a handful of metadata blocks; a run of zero bytes reads as empty blocks, 4 bytes
 // each, which over a sparse file of gigabytes would otherwise walk for minutes.
 constexpr int kMostBlocks = 4096;
@@ -76,9 +78,11 @@ bool read_flac_info(NumberedFile& file, SongInfo& info) {
           break;
         case kVorbisComment: {
           CommentFile comments{file};
-          // The comments are read within the block's length; the walk goes on where they end.
-          info.format = "Free Lossless Audio Codec(" +
-                        kept_value_text(read_vorbis_comments(comments, kKeys, info, length)) + ")";
+          // Some taggers wrote a length short of the comments, so the comments are read on past it
+          // (a count of billions ends with the file's budget); the walk goes on where they end.
+          info.format =
+              "Free Lossless Audio Codec(" +
+              kept_value_text(read_vorbis_comments(comments, kKeys, info, kMostBlockBytes)) + ")";
           break;
         }
         default:  // pictures, padding, seek tables...: passed over unread

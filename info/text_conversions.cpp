@@ -26,12 +26,26 @@ bool append_within(std::string& out, char32_t code_point, std::size_t most_bytes
   return false;
 }
 
+bool is_continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// How much of `text` is kept within `most_bytes`: all of it when it fits, else up to the UTF-8
+// character that the bound falls inside. The cut comes before any UTF-8 test, since a character
+// cut in two fails it. Bytes that are no UTF-8 there are cut at the bound.
+std::size_t kept_utf8_length(std::string_view text, std::size_t most_bytes) {
+  if (text.size() <= most_bytes) return text.size();
+  std::size_t start = most_bytes;  // a character has at most three continuation bytes
+  while (start > 0 && most_bytes - start < 3 && is_continuation(text[start])) --start;
+  std::size_t end = start;
+  char32_t ignored;
+  utf8_decode_next(text, end, ignored);
+  return end > most_bytes ? start : most_bytes;
+}
+
 // `text` cut after its last whole character within `most_bytes`.
 void cut_utf8(std::string& text, std::size_t most_bytes) {
-  if (text.size() <= most_bytes) return;
-  std::size_t end = most_bytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
+  text.resize(kept_utf8_length(text, most_bytes));
 }
 
 void append_unit(ByteSet& out, char32_t unit) {
@@ -83,25 +97,24 @@ std::string utf16_to_local_text(const ByteSet& bytes, std::size_t most_bytes) {
 
 std::string utf8_to_local_text(std::string_view bytes, std::size_t most_bytes) {
   std::string_view text = bytes.substr(0, bytes.find('\0'));
-  // Every byte gives at least one byte of the result, so what lies past `most_bytes` is not kept.
-  if (most_bytes < text.size()) text = text.substr(0, most_bytes + 1);
+  // Cut on a character boundary before the UTF-8 test. Every byte gives at least one byte of the
+  // result, so what lies past the cut is not kept.
+  text = text.substr(0, kept_utf8_length(text, most_bytes));
+  if (is_valid_utf8(text)) return std::string(text);
   std::string out;
-  if (is_valid_utf8(text)) {
-    out = std::string(text);
-  } else {
-    out.reserve(text.size() + 8);
-    for (std::size_t i = 0; i < text.size();) {
-      char32_t cp;
-      utf8_decode_next(text, i, cp);  // a broken sequence gives U+FFFD
-      if (!append_within(out, cp, most_bytes)) break;
-    }
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp;
+    utf8_decode_next(text, i, cp);  // a broken sequence gives U+FFFD
+    if (!append_within(out, cp, most_bytes)) break;
   }
-  cut_utf8(out, most_bytes);
   return out;
 }
 
 std::string kept_local_text(std::string_view bytes) {
-  // Cut before the conversion too, so a huge field is not converted whole.
+  std::string_view utf8 = bytes.substr(0, kept_utf8_length(bytes, kMostKeptTextBytes));
+  if (is_valid_utf8(utf8)) return std::string(utf8);
+  // GB18030, cut before the conversion too, so a huge field is not converted whole.
   std::string out = local_text_from_bytes(bytes.substr(0, kMostKeptTextBytes + 1));
   cut_utf8(out, kMostKeptTextBytes);
   return out;

@@ -39,8 +39,8 @@ struct CommentFile {
 // comment by `keys`. Of a vendor string or a comment no more is read than a kept text needs (a
 // key and kMostKeptTextBytes of value); the rest is passed over unread.
 // The stated lengths and count are trusted, so the source ends where the last comment read ends;
-// the loop stops early at the end of the source, and once `most_bytes` are read in all: the
-// block's own length where the container states one, so a count of billions ends with the block.
+// the loop stops early at the end of the source (a file's, once its budget is spent), and once
+// `most_bytes` are read in all.
 template <class Source>
 ByteSet read_vorbis_comments(Source& source, std::span<const VorbisCommentKey> keys, SongInfo& info,
                              std::int64_t most_bytes) {

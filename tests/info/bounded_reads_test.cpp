@@ -104,6 +104,12 @@ std::vector<HostileFile> hostile_files() {
           .text("fLaC")
           .bytes(flac_block(0x84, 0xFFFFFF, ByteBuilder().u32le(0).u32le(kMostSigned32)))
           .build();
+  // The count in a block stating 12 bytes: the comments are read on past it, as far as the budget.
+  ByteSet flac_count_past_block =
+      ByteBuilder()
+          .text("fLaC")
+          .bytes(flac_block(0x84, 12, ByteBuilder().u32le(0).u32le(kMostSigned32)))
+          .build();
   ByteSet id3v2_frame_claim = test::id3v2_tag(
       3, ByteBuilder().bytes(title).text("APIC").u32be(kMostSigned32).u16be(0), 0, kMostSynchsafe);
   // clang-format off
@@ -132,6 +138,8 @@ std::vector<HostileFile> hostile_files() {
        read_flac_info, {}},
       {"FLAC comments counting 2 billion", "count.flac", head_and_tail(flac_count, kGigabytes),
        read_flac_info, {}},
+      {"FLAC comments counting 2 billion past a block of 12 bytes", "count12.flac",
+       head_and_tail(flac_count_past_block, kGigabytes), read_flac_info, {}},
       {"an Ogg vendor string claiming 2 GB", "vendor.ogg",
        head_and_tail(ogg_head_with_vendor_of(kMostSigned32), kGigabytes), read_ogg_vorbis_info, {}},
       {"a 3 GB WMA whose picture claims 3 GB", "picture.wma",

@@ -213,6 +213,16 @@ TEST_F(FlacReader, WalksTheBlocksInFileOrderToTheLastOne) {
        flac({ByteBuilder().u8(kVorbisComment).u24be(5000).bytes(vorbis_comments("1", {"ARTIST=a"})),
              block(kLast | kVorbisComment, comments)}),
        true, "artist=a|title=t|format=Free Lossless Audio Codec(v)"},
+      {"comments running past a block length too short for them are read on, and the walk goes "
+       "on where they end",
+       flac({ByteBuilder()
+                 .u8(kVorbisComment)
+                 .u24be(8)
+                 .bytes(vorbis_comments("v", {"ARTIST=a", "TITLE=t"})),
+             block(kLast | kStreamInfo, stream_info({}))}),
+       true,
+       "artist=a|title=t|format=Free Lossless Audio Codec(v)|bit_rate=0|sample_rate=44100|"
+       "channels=立体声|duration=00:10"},
       {"a stream information block cut off by the end of the file reads zeros",
        ByteBuilder().text("fLaC").u8(kLast | kStreamInfo).u24be(34).zeros(10), true,
        "sample_rate=0|channels=单声道|duration=00:00"},

@@ -90,6 +90,8 @@ TEST(PeerCorpusSamples, ReadLikeThePeersReadThem) {
       {"taglib/unsynch24.id3", "a.mp3", "|Hi||||"},  // version 4, an unsynchronised frame
       {"mutagen/multipage-setup.ogg", "a.ogg",       // the last page also continues a packet
        "UVERworld|Burst|Timeless|7|2006|00:04"},
+      {"mutagen/52-too-short-block-size.flac", "a.flac",  // the comments run past their block
+       "Tunng|Mother's Daughter|Mother's Daughter and Other Songs|1|2004|03:22"},
   };
   test::TempDir dir;
   for (const auto& c : cases) {

@@ -4,7 +4,10 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "info/reader_limits.h"
 
 namespace tavu {
 namespace {
@@ -105,6 +108,31 @@ TEST(TextConversions, ABoundCutsAfterTheLastWholeCharacter) {
     EXPECT_EQ(utf8_to_local_text("a中\x80", c.most), c.utf8) << c.most;
     EXPECT_EQ(utf16_to_local_text(two_chinese, c.most), c.utf16) << c.most;
   }
+}
+
+// A text over the kept bound is cut before the character that the bound falls inside, at whatever
+// byte of it, and stays the UTF-8 it is: a character cut in two would fail the UTF-8 test, and
+// local text would then be decoded as GB18030 (中中 read as 涓腑). GB18030 text is still decoded.
+TEST(TextConversions, AKeptTextIsCutBetweenCharactersBeforeTheUtf8Test) {
+  // `head`, then as many `unit`s as fit in `bytes`.
+  auto repeated = [](std::string_view head, std::string_view unit, std::size_t bytes) {
+    std::string text(head);
+    while (text.size() + unit.size() <= bytes) text += unit;
+    return text;
+  };
+  constexpr std::size_t kLong = 3 * kMostKeptTextBytes;
+  for (std::string_view unit : {"é", "中", "🎵"}) {
+    for (std::string_view head : {"", "a", "ab", "abc"}) {
+      std::string text = repeated(head, unit, kLong);
+      std::string kept = repeated(head, unit, kMostKeptTextBytes);
+      SCOPED_TRACE(testing::Message() << unit << " after " << head.size() << " ASCII bytes");
+      EXPECT_EQ(kept_local_text(text), kept);
+      EXPECT_EQ(kept_value_text(to_bytes(text)), kept);
+      EXPECT_EQ(utf8_to_local_text(text, kMostKeptTextBytes), kept);
+    }
+  }
+  std::string gb18030 = repeated("", "\xD6\xD0", kLong);  // 中 in GB18030
+  EXPECT_EQ(kept_local_text(gb18030), repeated("", "中", kMostKeptTextBytes));
 }
 
 }  // namespace
