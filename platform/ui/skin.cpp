@@ -1,14 +1,13 @@
 #include "platform/ui/skin.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
 #include <QRect>
 
 #include "platform/ui/shown_text.h"
+#include "platform/ui/stoppable_bytes.h"
 
 namespace tavu::ui {
 
@@ -38,12 +37,10 @@ void draw_skin_text(QPainter& painter, const QRect& box, int flags, std::string_
   painter.drawText(box, flags, shown);
 }
 
-QImage image_from_bytes(const ByteSet& bytes) {
+QImage image_from_bytes(const ByteSet& bytes, const std::function<bool()>& stopped) {
   if (bytes.empty()) return {};
-  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<qsizetype>(bytes.size()));
-  QBuffer source(&data);
-  source.open(QIODevice::ReadOnly);
+  StoppableBytes source(bytes, stopped);
+  source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   QImageReader reader(&source);
   // A few kilobytes may declare a picture of billions of pixels: the size the header declares is
   // checked before anything is decoded, and the decoder's own allocations are bounded too, for
@@ -54,7 +51,10 @@ QImage image_from_bytes(const ByteSet& bytes) {
     return {};
   }
   reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
-  return reader.read();
+  QImage image = reader.read();
+  // A decoder may end a failed read as the end of its input and give what it had so far.
+  if (stopped && stopped()) return {};
+  return image;
 }
 
 QPixmap picture_from_bytes(const ByteSet& bytes) {
