@@ -33,13 +33,14 @@ struct PictureLoader::Lane {
 
 namespace {
 
+// Qt's decoders cannot be stopped midway: a load superseded by then decodes to its end.
 LoadedPicture load_picture(const std::function<ByteSet()>& read,
-                           const std::function<bool()>& stopped) {
+                           const std::function<bool()>& superseded) {
   try {
     LoadedPicture loaded{read(), {}};
     if (auto* gate = picture_decode_gate_seam.get()) gate();
-    if (stopped()) return {};
-    loaded.image = image_from_bytes(loaded.bytes, stopped);
+    if (superseded()) return {};
+    loaded.image = image_from_bytes(loaded.bytes);
     return loaded;
   } catch (const std::bad_alloc&) {
     return {};

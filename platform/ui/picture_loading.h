@@ -21,10 +21,11 @@ struct LoadedPicture {
 
 // The loads of one picture target (a window's background), owned by it and used on the UI thread.
 // They run one at a time on a thread of their own, and each load supersedes the earlier ones: a
-// load still waiting is dropped unread, the one under way stops at its decoder's next read of
-// its bytes, and neither is delivered. So a person who chooses a slow picture again and again
-// starts no pile of decodes: at most one runs and one (the latest) waits. Nobody waits for the
-// thread: it touches only what it was given, so it may go on while the program ends.
+// load still waiting is dropped unread, the one under way is not decoded if it has not begun to
+// be (else it decodes to its end), and neither is delivered. So a person who chooses a slow
+// picture again and again starts no pile of decodes: at most one runs and one (the latest)
+// waits. Nobody waits for the thread: it touches only what it was given, so it may go on while
+// the program ends.
 class PictureLoader {
  public:
   // Results go to `context`, the target, which must outlive the loader.

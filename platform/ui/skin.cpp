@@ -1,13 +1,14 @@
 #include "platform/ui/skin.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
 #include <QRect>
 
 #include "platform/ui/shown_text.h"
-#include "platform/ui/stoppable_bytes.h"
 
 namespace tavu::ui {
 
@@ -37,10 +38,12 @@ void draw_skin_text(QPainter& painter, const QRect& box, int flags, std::string_
   painter.drawText(box, flags, shown);
 }
 
-QImage image_from_bytes(const ByteSet& bytes, const std::function<bool()>& stopped) {
+QImage image_from_bytes(const ByteSet& bytes) {
   if (bytes.empty()) return {};
-  StoppableBytes source(bytes, stopped);
-  source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size()));
+  QBuffer source(&data);
+  source.open(QIODevice::ReadOnly);
   QImageReader reader(&source);
   // A few kilobytes may declare a picture of billions of pixels: the size the header declares is
   // checked before anything is decoded, and the decoder's own allocations are bounded too, for
@@ -51,10 +54,7 @@ QImage image_from_bytes(const ByteSet& bytes, const std::function<bool()>& stopp
     return {};
   }
   reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
-  QImage image = reader.read();
-  // A decoder may end a failed read as the end of its input and give what it had so far.
-  if (stopped && stopped()) return {};
-  return image;
+  return reader.read();
 }
 
 QPixmap picture_from_bytes(const ByteSet& bytes) {

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,9 +45,8 @@ void draw_skin_text(QPainter& painter, const QRect& box, int flags, std::string_
 inline constexpr qint64 kMaxPicturePixels = qint64{48} << 20;
 
 // The picture held by `bytes` (PNG, ICO, BMP, GIF or JPEG); a null image for empty bytes, bytes
-// that are no picture, or a picture of more than kMaxPicturePixels. Usable on any thread. Once
-// `stopped` returns true the decode ends at its next read of the bytes and gives a null image.
-QImage image_from_bytes(const ByteSet& bytes, const std::function<bool()>& stopped = {});
+// that are no picture, or a picture of more than kMaxPicturePixels. Usable on any thread.
+QImage image_from_bytes(const ByteSet& bytes);
 // The same as a pixmap, for the UI thread.
 QPixmap picture_from_bytes(const ByteSet& bytes);
 

@@ -36,8 +36,8 @@ class WindowEx : public Control {
   // slow to read or to decode never holds the window, which meanwhile shows what it showed. Bytes
   // that gave a picture then become the background picture; either way `done` runs on the UI
   // thread with whether they did. A later call, or set_background_picture, supersedes the load:
-  // its result is dropped and `done` does not run; one decode at most runs at a time, and the
-  // superseded one stops early (PictureLoader).
+  // its result is dropped and `done` does not run; one decode at most runs at a time
+  // (PictureLoader).
   void load_background_picture(std::function<ByteSet()> read, std::function<void(bool)> done);
   // Whether the latest load_background_picture has yet to end.
   bool background_loading() const { return loading_request_ == background_request_; }
