@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace tavu {
 
@@ -44,15 +45,13 @@ bool flush_to_disk(int fd) {
 
 enum class Loaded { ok, missing, unusable };
 
-Loaded load(const std::string& path, std::int64_t max_bytes, std::string& out, mode_t& mode) {
+Loaded load(const std::string& path, std::int64_t max_bytes, std::string& out, struct stat& st) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return errno == ENOENT ? Loaded::missing : Loaded::unusable;
-  struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_bytes) {
     return Loaded::unusable;
   }
-  mode = st.st_mode & 07777;
   out.clear();
   char block[16384];
   for (;;) {
@@ -78,15 +77,35 @@ bool write_all(int fd, const std::string& text) {
 }
 
 // The file a path names, through any symbolic links, so that a link into another folder (a
-// dotfiles checkout) stays a link.
+// dotfiles checkout) stays a link. A dangling link (its folder not yet checked out) names where
+// its chain of links ends; a loop names nothing.
 std::filesystem::path link_target(const std::string& path) {
-  char resolved[PATH_MAX];
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
-      ::realpath(path.c_str(), resolved) != nullptr) {
-    return resolved;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  std::filesystem::path target = path;
+  for (int links = 0; links < 40; ++links) {  // the kernel's own limit
+    std::error_code error;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) return {};
+    target = next.is_absolute() ? next : target.parent_path() / next;
+    if (::lstat(target.c_str(), &st) != 0)
+      return errno == ENOENT ? target : std::filesystem::path();
+    if (!S_ISLNK(st.st_mode)) return target;
   }
-  return path;
+  return {};
+}
+
+// Whether the file's mode bits let this user write it. The bits decide rather than access(),
+// which lets root write anything: a settings file its owner made read-only is left as it is.
+bool mode_lets_write(const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(
+      std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  const bool in_group = st.st_gid == ::getegid() || std::ranges::count(groups, st.st_gid) > 0;
+  return (st.st_mode & (in_group ? S_IWGRP : S_IWOTH)) != 0;
 }
 
 // The name of a temporary file beside `target`, "XXXXXX" standing for mkostemp's six letters
@@ -146,8 +165,8 @@ bool replace(const std::filesystem::path& target, int folder, const std::string&
 
 std::optional<std::string> small_file_load(const std::string& path, std::int64_t max_bytes) {
   std::string text;
-  mode_t mode = 0;
-  if (load(path, max_bytes, text, mode) != Loaded::ok) return std::nullopt;
+  struct stat st {};
+  if (load(path, max_bytes, text, st) != Loaded::ok) return std::nullopt;
   return text;
 }
 
@@ -164,14 +183,18 @@ bool small_file_update(const std::string& path, std::int64_t max_bytes,
   }
 
   std::string text;
+  struct stat st {};
   mode_t mode = S_IRUSR | S_IWUSR;  // a new settings file is the user's own
-  switch (load(target.string(), max_bytes, text, mode)) {
+  switch (load(target.string(), max_bytes, text, st)) {
     case Loaded::unusable:
       return false;
     case Loaded::missing:
       text.clear();
       break;
     case Loaded::ok:
+      // The rename would replace a read-only file in a writable folder all the same.
+      if (!mode_lets_write(st)) return false;
+      mode = st.st_mode & 07777;
       break;
   }
   if (!edit(text) || !replace(target, folder.get(), text, mode, flush)) return false;

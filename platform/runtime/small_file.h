@@ -26,9 +26,10 @@ enum class DiskFlush { now, later };
 // with the result. Updates of the same folder are serialised across processes by a lock on the
 // folder, so two programs updating one file never lose each other's change; under that lock,
 // temporary files that updates of this file left behind (a killed writer's) are removed. A symbolic
-// link is followed: its target is replaced and the link stays. False, with the file as it was,
-// when the file cannot be loaded, `edit` returns false, or any step of the write fails. The folder
-// must exist.
+// link is followed: its target is replaced (made, when the link dangles) and the link stays.
+// False, with the file as it was, when the file cannot be loaded, its mode bits deny this user
+// writing it (also when the user is root), `edit` returns false, or any step of the write fails.
+// The folder must exist.
 bool small_file_update(const std::string& path, std::int64_t max_bytes,
                        const std::function<bool(std::string&)>& edit,
                        DiskFlush flush = DiskFlush::now);

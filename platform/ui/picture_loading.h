@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <functional>
+#include <memory>
 
 #include "platform/runtime/bytes.h"
 #include "platform/runtime/seam.h"
@@ -18,12 +19,33 @@ struct LoadedPicture {
   QImage image;
 };
 
-// Runs `read` and decodes the bytes it returns (image_from_bytes) on a thread of its own, and
-// returns at once. `done` then gets the result on the UI thread, unless `context` has gone by then.
-// Running out of memory, or of threads, gives empty bytes and no picture. Nobody waits for the
-// thread: it touches only what it was given, so it may go on decoding while the program ends.
-void load_picture_off_ui(const QObject* context, std::function<ByteSet()> read,
-                         std::function<void(LoadedPicture)> done);
+// The loads of one picture target (a window's background), owned by it and used on the UI thread.
+// They run one at a time on a thread of their own, and each load supersedes the earlier ones: a
+// load still waiting is dropped unread, the one under way is not decoded if it has not begun to
+// be (else it decodes to its end), and neither is delivered. So a person who chooses a slow
+// picture again and again starts no pile of decodes: at most one runs and one (the latest)
+// waits. Nobody waits for the thread: it touches only what it was given, so it may go on while
+// the program ends.
+class PictureLoader {
+ public:
+  // Results go to `context`, the target, which must outlive the loader.
+  explicit PictureLoader(const QObject* context);
+  ~PictureLoader();  // supersedes every load
+  PictureLoader(const PictureLoader&) = delete;
+  PictureLoader& operator=(const PictureLoader&) = delete;
+
+  // Runs `read` and decodes the bytes it returns (image_from_bytes) off the UI thread, and
+  // returns at once. Unless a later load or drop_loads supersedes it, `done` then gets the result
+  // on the UI thread. Running out of memory, or of threads, gives empty bytes and no picture.
+  void load(std::function<ByteSet()> read, std::function<void(LoadedPicture)> done);
+  // Supersedes every load made so far.
+  void drop_loads();
+
+ private:
+  struct Lane;
+  const QObject* context_;
+  std::shared_ptr<Lane> lane_;
+};
 
 // Tests: runs on the loading thread after `read` and before the decode, so it may hold the decode
 // until the test releases it.

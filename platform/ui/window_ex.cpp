@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "platform/ui/picture_loading.h"
 #include "platform/ui/skin.h"
 
 namespace tavu::ui {
@@ -32,6 +31,7 @@ void WindowEx::set_title(const std::string& title) {
 
 void WindowEx::set_background_picture(const ByteSet& picture) {
   ++background_request_;
+  background_loader_.drop_loads();
   // The same bytes again (the built-in picture, shown by the form and by the settings at start)
   // give the same picture: decoding a window-sized PNG takes milliseconds.
   if (picture == background_picture_) return;
@@ -46,19 +46,19 @@ void WindowEx::load_background_picture(std::function<ByteSet()> read,
   const std::uint64_t request = ++background_request_;
   loading_request_ = request;
   // The result is handed over only while this control lives.
-  load_picture_off_ui(this, std::move(read),
-                      [this, request, done = std::move(done)](const LoadedPicture& loaded) {
-                        if (request != background_request_) return;
-                        ++background_request_;  // the load has ended
-                        const bool shown = !loaded.image.isNull();
-                        if (shown) {
-                          background_picture_ = loaded.bytes;
-                          background_ = QPixmap::fromImage(loaded.image);
-                          fitted_background_ = QPixmap();
-                          update();
-                        }
-                        done(shown);
-                      });
+  background_loader_.load(std::move(read),
+                          [this, request, done = std::move(done)](const LoadedPicture& loaded) {
+                            if (request != background_request_) return;
+                            ++background_request_;  // the load has ended
+                            const bool shown = !loaded.image.isNull();
+                            if (shown) {
+                              background_picture_ = loaded.bytes;
+                              background_ = QPixmap::fromImage(loaded.image);
+                              fitted_background_ = QPixmap();
+                              update();
+                            }
+                            done(shown);
+                          });
 }
 
 void WindowEx::set_picture_mode(int mode) {

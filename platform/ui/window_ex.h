@@ -11,6 +11,7 @@
 
 #include "platform/runtime/bytes.h"
 #include "platform/ui/control.h"
+#include "platform/ui/picture_loading.h"
 
 class QWidget;
 
@@ -35,7 +36,8 @@ class WindowEx : public Control {
   // slow to read or to decode never holds the window, which meanwhile shows what it showed. Bytes
   // that gave a picture then become the background picture; either way `done` runs on the UI
   // thread with whether they did. A later call, or set_background_picture, supersedes the load:
-  // its result is dropped and `done` does not run.
+  // its result is dropped and `done` does not run; one decode at most runs at a time
+  // (PictureLoader).
   void load_background_picture(std::function<ByteSet()> read, std::function<void(bool)> done);
   // Whether the latest load_background_picture has yet to end.
   bool background_loading() const { return loading_request_ == background_request_; }
@@ -74,6 +76,7 @@ class WindowEx : public Control {
   // Counts background changes, so that a load finishing after a later change is dropped.
   std::uint64_t background_request_ = 0;
   std::uint64_t loading_request_ = ~std::uint64_t{0};  // the load under way, if it is the latest
+  PictureLoader background_loader_{this};
   FrameButton hovered_ = FrameButton::none;
   FrameButton pressed_ = FrameButton::none;
 };

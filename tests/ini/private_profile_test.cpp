@@ -152,6 +152,83 @@ TEST(IniFiles, ALinkedSettingsFileStaysALink) {
   EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
 }
 
+// A link into a dotfiles folder not yet checked out: the file is made where the link points (its
+// folder is never made) and the link stays.
+TEST(IniFiles, ADanglingLinkIsFollowedToWhereItPoints) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> chain;  // the link's target, then each further link's
+    std::string file;                // where the settings end up; empty: the put fails
+  };
+  const Case cases[] = {
+      {"absolute", {"@/dotfiles/config.ini"}, "dotfiles/config.ini"},
+      {"relative", {"dotfiles/config.ini"}, "dotfiles/config.ini"},
+      {"through a second link", {"dotfiles/next.ini", "config.ini"}, "dotfiles/config.ini"},
+      {"into a missing folder", {"missing/config.ini"}, ""},
+      {"a loop", {"dotfiles/next.ini", "../config.ini"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "dotfiles");
+    fs::path link = dir.path() / "config.ini";
+    for (const std::string& target : c.chain) {
+      fs::create_symlink(target.starts_with('@') ? dir.path().string() + target.substr(1) : target,
+                         link);
+      link = link.parent_path() / fs::read_symlink(link);
+    }
+    const std::string path = (dir.path() / "config.ini").string();
+    EXPECT_EQ(ini_put(path, "s", "a", "2"), !c.file.empty());
+    EXPECT_TRUE(fs::is_symlink(path));
+    if (c.file.empty()) {
+      EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+      continue;
+    }
+    const std::string file = (dir.path() / c.file).string();
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(contents(file), "[s]\na=2\n");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    EXPECT_EQ(ini_get(path, "s", "a", ""), "2");
+  }
+}
+
+// A settings file whose owner took away its write permission stays as it is, whoever runs the
+// player: the mode bits decide, as root may write any file.
+TEST(IniFiles, AFileMadeReadOnlyIsLeftUnchanged) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool linked;
+  };
+  const Case cases[] = {
+      {"0444", 0444, false},
+      {"0400", 0400, false},
+      {"0555", 0555, false},
+      {"0444 behind a link", 0444, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string file = dir.write("dotfiles/config.ini", bytes_of("[s]\na=1\n"));
+    std::string path = file;
+    if (c.linked) {
+      path = (dir.path() / "config.ini").string();
+      fs::create_symlink(file, path);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    EXPECT_FALSE(ini_put(path, "s", "a", "2"));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(contents(file), "[s]\na=1\n");
+    EXPECT_EQ(fs::is_symlink(path), c.linked);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(file).parent_path()), {}), 1);
+  }
+}
+
 // What a writer may leave for each key: the value it had, or one the writer puts.
 std::string written_value(int round) {
   return std::to_string(round % 4) + ":" + std::string(2000 + 700 * (round % 4), '#');

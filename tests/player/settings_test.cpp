@@ -175,6 +175,63 @@ TEST_F(Settings, AChangeRemovesOnlyOurOwnLeftTemporaries) {
   }
 }
 
+// A settings file linked into a dotfiles folder not yet checked out is made where the link points;
+// one that cannot be written (a read-only file, a link into a missing folder) stays as it is, with
+// no message, and the session goes on with what the user chose.
+TEST_F(Settings, AFileThatCannotBeWrittenLeavesTheSessionsChoices) {
+  struct Case {
+    const char* name;
+    std::string link;  // where config.ini links to, under the home; none: a read-only file
+    bool written;
+  };
+  const Case cases[] = {
+      {"a dangling link", "dotfiles/config.ini", true},
+      {"a link into a missing folder", "absent/config.ini", false},
+      {"a read-only file", "", false},
+  };
+  const std::string before = "[设置]\n透明度=120\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(config_file().parent_path());
+    std::filesystem::create_directories(home_.path() / "dotfiles");
+    const std::filesystem::path file = c.link.empty() ? config_file() : home_.path() / c.link;
+    if (c.link.empty()) {
+      write_config(before);
+      std::filesystem::permissions(config_file(), std::filesystem::perms(0444));
+    } else {
+      std::filesystem::create_symlink(file, config_file());
+    }
+
+    MainWindow& m = start();
+    SettingsWindow& s = open_settings();
+    s.选择框EX1->set_check_state(true);
+    s.选择框EX1->clicked.raise();
+    s.滑块条EX1->set_position(90);
+    s.滑块条EX1->position_changed.raise();
+    EXPECT_TRUE(g_repeat);
+    EXPECT_EQ(alphas(m), std::vector<int>(14, 90));
+    test::close_now(s.window);
+    SettingsWindow& again = open_settings();
+    EXPECT_TRUE(again.选择框EX1->check_state());
+    EXPECT_EQ(again.滑块条EX1->position(), 90);
+    EXPECT_TRUE(messages_.empty());
+
+    EXPECT_EQ(std::filesystem::is_symlink(config_file()), !c.link.empty());
+    if (c.written) {
+      EXPECT_EQ(setting("循环播放"), "真");
+      EXPECT_EQ(setting("透明度"), "90");
+    } else if (c.link.empty()) {
+      EXPECT_EQ(file_load(file.string()), to_bytes(before));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+    }
+    test::close_now(again.window);
+    close_main_window();
+    std::filesystem::remove_all(config_file().parent_path());
+    std::filesystem::remove_all(home_.path() / "dotfiles");
+  }
+}
+
 TEST_F(Settings, BackgroundChosenThenCleared) {
   const std::string picture = home_.write("山水.png", test::picture_bytes(40, 30, Qt::darkGreen));
   MainWindow& m = start();

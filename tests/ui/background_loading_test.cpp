@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
+#include "platform/ui/picture_loading.h"
 #include "platform/ui/window_ex.h"
 #include "tests/support/held_gate.h"
 #include "tests/ui/ui_test_support.h"
@@ -128,6 +134,78 @@ TEST(BackgroundLoading, ALaterChangeSupersedesALoadUnderWay) {
     EXPECT_EQ(skin->background_picture(), plain(Qt::blue));
     EXPECT_FALSE(skin->background_loading());
   }
+}
+
+// What the loading threads did: which loads were read, in order, and how many threads were at the
+// decode gate at once, at most. Statics, since a gate is passed on the loading thread.
+struct Decodes {
+  std::mutex mutex;
+  std::vector<int> read;  // under `mutex`
+  std::atomic<int> at_gate{0};
+  std::atomic<int> most_at_gate{0};
+  test::HeldGate gate;
+};
+
+Decodes& decodes() {
+  static auto* const held = new Decodes;  // never destroyed: a thread may pass after the test
+  return *held;
+}
+
+void pass_decode_gate() {
+  Decodes& d = decodes();
+  const int now = ++d.at_gate;
+  int most = d.most_at_gate;
+  while (now > most && !d.most_at_gate.compare_exchange_weak(most, now)) {
+  }
+  d.gate.pass();
+  --d.at_gate;
+}
+
+// A person who chooses a picture again and again while the first decodes, because nothing seems
+// to happen: the loads in between are superseded before they start and never read, one decode
+// runs at a time, and the window shows the latest choice.
+TEST(BackgroundLoading, LoadsChosenWhileOneDecodesRunOneAtATime) {
+  const ScopedSeam gate(picture_decode_gate_seam, [] { pass_decode_gate(); });
+  decodes().gate.rearm();
+  const Qt::GlobalColor colours[] = {Qt::red,  Qt::blue,    Qt::yellow,   Qt::cyan,
+                                     Qt::gray, Qt::magenta, Qt::darkBlue, Qt::white};
+  auto host = test::make_host(40, 40);
+  auto* skin = new WindowEx(host.get(), "窗口", {0, 0, 0, 0}, "");
+  skin->show();
+  skin->set_background_picture(plain(Qt::green));
+  std::vector<Done> done(std::size(colours));
+  for (int i = 0; i < static_cast<int>(std::size(colours)); ++i) {
+    skin->load_background_picture(
+        [i, bytes = plain(colours[i])] {
+          std::lock_guard lock(decodes().mutex);
+          decodes().read.push_back(i);
+          return bytes;
+        },
+        done[static_cast<std::size_t>(i)].callback());
+    // The first decode is under way (held) when the others are chosen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (decodes().at_gate == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    ASSERT_EQ(decodes().at_gate, 1);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(skin->background_picture(), plain(Qt::green));
+
+  decodes().gate.hold(false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (skin->background_loading() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents();
+  }
+  ASSERT_FALSE(skin->background_loading());
+  EXPECT_EQ(skin->background_picture(), plain(Qt::white));
+  EXPECT_EQ(test::grab_image(host.get()).pixelColor(20, 35), QColor(Qt::white));
+  for (std::size_t i = 0; i + 1 < done.size(); ++i) EXPECT_FALSE(done[i].shown->has_value()) << i;
+  EXPECT_EQ(*done.back().shown, true);
+  std::lock_guard lock(decodes().mutex);
+  EXPECT_EQ(decodes().read, (std::vector<int>{0, 7}));
+  EXPECT_EQ(decodes().most_at_gate, 1);
+  EXPECT_FALSE(decodes().gate.timed_out());
 }
 
 TEST(BackgroundLoading, AWindowClosedMeanwhileNeitherWaitsNorGetsTheResult) {
