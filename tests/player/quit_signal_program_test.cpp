@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,17 +52,25 @@ class QuitSignalProgram : public testing::Test {
   }
 
   // Starts the program with this process's environment, a home of its own, no display, no sound
-  // device and `more` variables: none of the user's folders or settings reach it. Returns once it
-  // has taken the signals over (its start-up, which comes after, writes "user.dll").
+  // device and `more` variables (which win over those): none of the user's folders or settings
+  // reach it. Returns once it has taken the signals over (its start-up, which comes after, writes
+  // "user.dll").
   void start(const std::vector<std::string>& more = {}) {
     const std::set<std::string> replaced = {"HOME",    "QT_QPA_PLATFORM", "SDL_AUDIODRIVER",
                                             "APPDATA", "USERPROFILE",     "XDG_CONFIG_HOME"};
-    std::vector<std::string> variables = {"HOME=" + home_.path().string(),
-                                          "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"};
-    variables.insert(variables.end(), more.begin(), more.end());
+    std::vector<std::string> variables = more;
+    std::set<std::string> given;
+    for (const std::string& entry : more) given.insert(entry.substr(0, entry.find('=')));
+    for (const char* entry : {"QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"}) {
+      if (!given.contains(std::string(entry).substr(0, std::string(entry).find('=')))) {
+        variables.push_back(entry);
+      }
+    }
+    variables.push_back("HOME=" + home_.path().string());
     for (char** variable = environ; *variable != nullptr; ++variable) {
       const std::string entry = *variable;
-      if (!replaced.contains(entry.substr(0, entry.find('=')))) variables.push_back(entry);
+      const std::string name = entry.substr(0, entry.find('='));
+      if (!replaced.contains(name) && !given.contains(name)) variables.push_back(entry);
     }
     std::vector<char*> envp;
     for (std::string& entry : variables) envp.push_back(entry.data());
@@ -82,6 +91,32 @@ class QuitSignalProgram : public testing::Test {
     ASSERT_TRUE(WIFSTOPPED(status));
     for (int number : numbers) ASSERT_EQ(kill(child_, number), 0);
     ASSERT_EQ(kill(child_, SIGCONT), 0);
+  }
+
+  // Stops the program and sends it `first` on its main thread, the UI thread, and `second` on the
+  // process, then lets it go on. The two wait apart, so both come even when they are the same
+  // signal, and both as soon as it goes on: the UI thread takes its own before it runs again, so
+  // before it can read the pipe the first one's handler wrote.
+  void send_two_while_stopped(int first, int second) {
+    int status = 0;
+    ASSERT_EQ(kill(child_, SIGSTOP), 0);
+    ASSERT_EQ(waitpid(child_, &status, WUNTRACED), child_);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_EQ(syscall(SYS_tgkill, child_, child_, first), 0);
+    ASSERT_EQ(kill(child_, second), 0);
+    ASSERT_EQ(kill(child_, SIGCONT), 0);
+  }
+
+  // Whether the program ignores signal `number`, by the kernel's account of it.
+  bool ignores(int number) {
+    std::ifstream status("/proc/" + std::to_string(child_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("SigIgn:")) {
+        return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1;
+      }
+    }
+    ADD_FAILURE() << "no SigIgn line";
+    return false;
   }
 
   // Expects the program to end as closing its window ends it: exit status 0, its file removed.
@@ -164,6 +199,49 @@ TEST_F(QuitSignalProgram, ASecondOneEndsTheProgramByThatSignal) {
   const int status = end_status();
   ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
   EXPECT_TRUE(WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM) << WTERMSIG(status);
+}
+
+// Closing a terminal sends SIGHUP twice, a session's end SIGTERM and then SIGHUP: a SIGHUP never
+// ends the program at once, whatever came before it, and a SIGTERM or SIGINT after one is the
+// first of its kind. Only a second SIGTERM or SIGINT ends it by that signal.
+TEST_F(QuitSignalProgram, OnlyASecondSigtermOrSigintEndsTheProgramAtOnce) {
+  const struct {
+    int first;
+    int second;
+    bool at_once;
+  } cases[] = {
+      {SIGHUP, SIGHUP, false},  {SIGTERM, SIGHUP, false}, {SIGINT, SIGHUP, false},
+      {SIGHUP, SIGTERM, false}, {SIGHUP, SIGINT, false},  {SIGTERM, SIGTERM, true},
+      {SIGINT, SIGINT, true},   {SIGTERM, SIGINT, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.first)) + " then " + strsignal(c.second));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(send_two_while_stopped(c.first, c.second));
+    if (!c.at_once) {
+      expect_closed();
+      continue;
+    }
+    const int status = end_status();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_TRUE(WTERMSIG(status) == c.first || WTERMSIG(status) == c.second) << WTERMSIG(status);
+  }
+}
+
+// Started as `nohup` starts it, with SIGHUP ignored: it stays ignored, so the terminal's close
+// does not end the program; SIGTERM still closes it.
+TEST_F(QuitSignalProgram, ASighupIgnoredAtStartStaysIgnored) {
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &previous), 0);
+  start();
+  ASSERT_EQ(sigaction(SIGHUP, &previous, nullptr), 0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(ignores(SIGHUP));
+  EXPECT_FALSE(ignores(SIGTERM));
+  ASSERT_NO_FATAL_FAILURE(send_while_stopped({SIGHUP, SIGTERM}));
+  expect_closed();
 }
 
 }  // namespace
