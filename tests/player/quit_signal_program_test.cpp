@@ -1,9 +1,13 @@
 // The real program and the quit signals: each closes the program as closing its window does, also
 // while a lyric download is under way (it is abandoned) or a slow background picture is being
-// decoded; a second one ends the program at once, as the system would have without the first,
-// while the first one's shut-down has yet to end. SIGPIPE never ends it.
+// decoded; a second SIGTERM or SIGINT ends the program at once, as the system would have without
+// the first, while the first one's shut-down has yet to end, and a SIGHUP never does. SIGPIPE
+// never ends it, nor a SIGHUP it was started to ignore. The X server's loss ends it too, with
+// its file removed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -40,6 +44,56 @@ bool within(std::chrono::milliseconds limit, Done done) {
   }
   return true;
 }
+
+// An X server of the test's own (Xvfb) on a display number it picks; ended with the test.
+class PrivateXServer {
+ public:
+  PrivateXServer() = default;
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+  ~PrivateXServer() { end(); }
+
+  // Starts it and waits until it takes connections: its display (":N"), or "" when Xvfb is not
+  // installed.
+  std::string start() {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return "";
+    // Only the end it writes its display number to goes to it.
+    const int written_end = fcntl(ready[1], F_DUPFD, 3);
+    close(ready[1]);
+    std::string fd = std::to_string(written_end);
+    const char* args[] = {"Xvfb",    "-displayfd", fd.c_str(),   "-nolisten", "tcp",
+                          "-screen", "0",          "640x480x24", nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned =
+        posix_spawnp(&pid_, "Xvfb", &quiet, nullptr, const_cast<char* const*>(args), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    close(written_end);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    while (spawned == 0 && poll(&wait, 1, 60'000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
+    close(ready[0]);
+    if (spawned != 0) pid_ = 0;
+    return number.empty() ? "" : ":" + number;
+  }
+
+  // Ends it, as a server that goes away: its clients lose their connections.
+  void end() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+};
 
 class QuitSignalProgram : public testing::Test {
  protected:
@@ -225,6 +279,29 @@ TEST_F(QuitSignalProgram, OnlyASecondSigtermOrSigintEndsTheProgramAtOnce) {
     const int status = end_status();
     ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
     EXPECT_TRUE(WTERMSIG(status) == c.first || WTERMSIG(status) == c.second) << WTERMSIG(status);
+  }
+}
+
+// The X server goes away: Qt ends the program with exit status 1 from inside its event loop, and
+// the program's file goes with it, but not a user's file put in its place meanwhile. No fade runs
+// there, the display being gone.
+TEST_F(QuitSignalProgram, TheDisplaysLossEndsTheProgramAndRemovesOnlyItsOwnFile) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "a user's file in its place" : "its own file");
+    PrivateXServer x_server;
+    const std::string display = x_server.start();
+    if (display.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh has it)";
+    ASSERT_NO_FATAL_FAILURE(start({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display}));
+    const std::filesystem::path users = user_dll_.parent_path() / "user.dll.users";
+    if (replaced) {
+      std::ofstream(users) << "[mine]";
+      std::filesystem::rename(users, user_dll_);
+    }
+    x_server.end();
+    const int status = end_status();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(std::filesystem::exists(user_dll_), replaced);
   }
 }
 
