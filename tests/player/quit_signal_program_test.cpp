@@ -110,24 +110,18 @@ class QuitSignalProgram : public testing::Test {
   // reach it. Returns once it has taken the signals over (its start-up, which comes after, writes
   // "user.dll").
   void start(const std::vector<std::string>& more = {}) {
-    const std::set<std::string> replaced = {"HOME",    "QT_QPA_PLATFORM", "SDL_AUDIODRIVER",
-                                            "APPDATA", "USERPROFILE",     "XDG_CONFIG_HOME"};
     std::vector<std::string> variables = more;
-    std::set<std::string> given;
-    for (const std::string& entry : more) given.insert(entry.substr(0, entry.find('=')));
-    for (const char* entry : {"QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"}) {
-      if (!given.contains(std::string(entry).substr(0, std::string(entry).find('=')))) {
-        variables.push_back(entry);
-      }
-    }
-    variables.push_back("HOME=" + home_.path().string());
+    variables.insert(variables.end(), {"HOME=" + home_.path().string(), "QT_QPA_PLATFORM=offscreen",
+                                       "SDL_AUDIODRIVER=dummy"});
     for (char** variable = environ; *variable != nullptr; ++variable) {
-      const std::string entry = *variable;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (!replaced.contains(name) && !given.contains(name)) variables.push_back(entry);
+      variables.push_back(*variable);
     }
+    // The first of each name counts; the user's own folders are left out.
+    std::set<std::string> named = {"APPDATA", "USERPROFILE", "XDG_CONFIG_HOME"};
     std::vector<char*> envp;
-    for (std::string& entry : variables) envp.push_back(entry.data());
+    for (std::string& entry : variables) {
+      if (named.insert(entry.substr(0, entry.find('='))).second) envp.push_back(entry.data());
+    }
     envp.push_back(nullptr);
     std::string program = TAVU_PLAYER_EXE;
     char* argv[] = {program.data(), nullptr};
@@ -136,26 +130,29 @@ class QuitSignalProgram : public testing::Test {
     ASSERT_TRUE(within(60s, [&] { return std::filesystem::exists(user_dll_); }));
   }
 
-  // Stops the program, sends it the signals `numbers`, which wait while it is stopped, and lets it
-  // go on: they come in order of their numbers, however busy the machine.
-  void send_while_stopped(std::initializer_list<int> numbers) {
+  // Stops the program: signals sent now wait until it goes on.
+  void stop() {
     int status = 0;
     ASSERT_EQ(kill(child_, SIGSTOP), 0);
     ASSERT_EQ(waitpid(child_, &status, WUNTRACED), child_);
     ASSERT_TRUE(WIFSTOPPED(status));
+  }
+
+  // Stops the program, sends it the signals `numbers`, which wait while it is stopped, and lets it
+  // go on: they come in order of their numbers, however busy the machine.
+  void send_while_stopped(std::initializer_list<int> numbers) {
+    ASSERT_NO_FATAL_FAILURE(stop());
     for (int number : numbers) ASSERT_EQ(kill(child_, number), 0);
     ASSERT_EQ(kill(child_, SIGCONT), 0);
   }
 
   // Stops the program and sends it `first` on its main thread, the UI thread, and `second` on the
   // process, then lets it go on. The two wait apart, so both come even when they are the same
-  // signal, and both as soon as it goes on: the UI thread takes its own before it runs again, so
-  // before it can read the pipe the first one's handler wrote.
+  // signal, and both as it goes on: the UI thread takes `first` (and `second`, unless another
+  // thread does) before it runs on, so before it can read the pipe a handler wrote to and begin
+  // closing.
   void send_two_while_stopped(int first, int second) {
-    int status = 0;
-    ASSERT_EQ(kill(child_, SIGSTOP), 0);
-    ASSERT_EQ(waitpid(child_, &status, WUNTRACED), child_);
-    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_NO_FATAL_FAILURE(stop());
     ASSERT_EQ(syscall(SYS_tgkill, child_, child_, first), 0);
     ASSERT_EQ(kill(child_, second), 0);
     ASSERT_EQ(kill(child_, SIGCONT), 0);
