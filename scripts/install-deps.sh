@@ -11,8 +11,9 @@ packages=(
   # decoding, output, network, mixer, JSON
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsdl2-dev libcurl4-openssl-dev libasound2-dev nlohmann-json3-dev
-  # tests: GoogleTest, an HTTP server for the network code, and the encoders that make real fixtures
-  libgtest-dev libgmock-dev libcpp-httplib-dev ffmpeg lame flac vorbis-tools
+  # tests: GoogleTest, an HTTP server for the network code, the encoders that make real fixtures,
+  # and an X server for the real program's loss of its display
+  libgtest-dev libgmock-dev libcpp-httplib-dev ffmpeg lame flac vorbis-tools xvfb
   # fuzzing the readers: clang with libFuzzer
   clang libclang-rt-dev
 )

@@ -16,15 +16,19 @@ namespace {
 // pipe's other end.
 int g_signal_pipe[2] = {-1, -1};
 std::atomic<bool> g_quit_signal_received{false};
+// SIGTERM or SIGINT: a second one ends the process at once.
+std::atomic<bool> g_end_request_received{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 void on_quit_signal(int number) {
   const int saved_errno = errno;
-  if (g_quit_signal_received.exchange(true)) {
-    // The second one: the default action, which ends the process when this handler returns.
+  // A SIGHUP never counts as the second: a closing terminal sends two in a row, and a session's
+  // end sends one after its SIGTERM.
+  if (number != SIGHUP && g_end_request_received.exchange(true)) {
+    // The default action, which ends the process when this handler returns.
     ::signal(number, SIG_DFL);
     ::raise(number);
-  } else {
+  } else if (!g_quit_signal_received.exchange(true)) {
     const char byte = 1;
     [[maybe_unused]] ssize_t wrote = ::write(g_signal_pipe[1], &byte, 1);
   }
@@ -46,7 +50,12 @@ void close_windows_on_quit_signals() {
   action.sa_handler = on_quit_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+  for (int number : {SIGTERM, SIGINT}) ::sigaction(number, &action, nullptr);
+  // A SIGHUP ignored at start (`nohup`) stays ignored: such a run outlives its terminal.
+  struct sigaction inherited {};
+  if (::sigaction(SIGHUP, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_IGN) {
+    ::sigaction(SIGHUP, &action, nullptr);
+  }
   // A write to a closed pipe or socket fails with EPIPE instead of ending the program.
   ::signal(SIGPIPE, SIG_IGN);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "platform/runtime/small_file.h"
@@ -20,8 +21,9 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
-// The "user.dll" of this run, from its start to its close.
+// The "user.dll" of this run, from its start to its close, and its path.
 std::optional<FileId> g_deployed;
+std::string g_deployed_path;
 
 // The regular file at `path` (no link), when it holds exactly our bytes.
 std::optional<FileId> ours_at(const std::string& path) {
@@ -49,6 +51,18 @@ std::optional<FileId> write_new(const std::string& path) {
   return std::nullopt;
 }
 
+// Removes the file at `path` when it is still the one this run has; from then on the run has none.
+void remove_if_ours(const std::string& path) {
+  if (g_deployed && ours_at(path) == g_deployed) ::unlink(path.c_str());
+  g_deployed.reset();
+}
+
+// An exit() that skips the shut-down (Qt's end of the process when the X server goes away, from
+// inside the event loop) still removes the file. After a normal close the run has none left.
+void remove_at_exit() {
+  if (g_deployed) remove_if_ours(g_deployed_path);
+}
+
 }  // namespace
 
 const ByteSet& user_file_bytes() {
@@ -67,13 +81,14 @@ bool deploy_user_file(const std::string& folder) {
   // One that a killed run left is ours by its bytes; any other file of that name is the user's.
   g_deployed = ours_at(path);
   if (!g_deployed) g_deployed = write_new(path);
-  return g_deployed.has_value();
+  if (!g_deployed) return false;
+  g_deployed_path = path;
+  [[maybe_unused]] static const int hooked = std::atexit(remove_at_exit);
+  return true;
 }
 
 void remove_user_file(const std::string& folder) {
-  const std::string path = folder + "/" + kUserFileName;
-  if (g_deployed && ours_at(path) == g_deployed) ::unlink(path.c_str());
-  g_deployed.reset();
+  remove_if_ours(folder + "/" + kUserFileName);
 }
 
 }  // namespace tavu

@@ -21,7 +21,8 @@ const ByteSet& user_file_bytes();
 
 // Writes "user.dll" into `folder` unless a file of that name is there: one with its bytes (a
 // killed run's) is taken as this run's, any other is the user's and stays as it is. Whether this
-// run has the file.
+// run has the file. An exit() before remove_user_file (the display's loss) removes it too, on
+// the same terms.
 bool deploy_user_file(const std::string& folder);
 // Removes "user.dll" from `folder` when it is still the file this run wrote or took, with its
 // bytes; called only when the run has one.
