@@ -86,7 +86,6 @@ void read_picture(ObjectReader& in, std::int64_t value_length, ByteSet& picture)
   picture.clear();
   in.skip(1);
   std::int64_t data_length = in.dword();
-  if (exceeds_tag_bound(data_length)) return;  // no real picture is that large: not read
   std::int64_t texts_length = value_length - data_length - 5;
   if (texts_length >= 0) {
     in.skip(texts_length);
@@ -95,6 +94,11 @@ void read_picture(ObjectReader& in, std::int64_t value_length, ByteSet& picture)
     // length cut short; locate the data after the two texts instead of stepping back before it.
     in.skip_text();
     in.skip_text();
+  }
+  // No real picture is that large: passed over unread, so that the descriptors after it are read.
+  if (exceeds_tag_bound(data_length)) {
+    in.skip(data_length);
+    return;
   }
   in.read_append(picture, data_length);
 }

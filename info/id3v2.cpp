@@ -153,11 +153,21 @@ void read_picture(Id3v2Source& tag, std::int64_t size, bool version2, ByteSet& p
   tag.read_append(picture, rest);
 }
 
+// A picture frame's payload in the tag's own bytes.
+struct PictureAt {
+  std::int64_t position;
+  std::int64_t size;
+};
+
 // What the walk carries from one frame to the next.
 struct Walk {
   const FrameLayout& layout;
+  const Id3v2Source& tag;                     // the tag's own bytes, not a frame's undone payload
   std::optional<std::string> recording_time;  // version 4: TDRC
   bool year_written = false;
+  // A later picture replaces an earlier one, so only the last is read, once the walk is over:
+  // covers passed over cost the file's budget nothing.
+  std::optional<PictureAt> picture;
 };
 
 // A text frame's payload as far as a kept text can need it: the encoding, a described frame's
@@ -183,22 +193,31 @@ void read_payload(Id3v2Source& tag, std::string_view id, std::int64_t size, Walk
   if (walk.layout.version4 && id == "TDRC") {
     walk.recording_time = decode_id3v2_text(read_text_payload(tag, size));
   } else if (id == (version2 ? "PIC" : "APIC")) {
-    read_picture(tag, size, version2, info.picture);
+    if (&tag == &walk.tag) {
+      walk.picture = PictureAt{tag.position(), size};
+      tag.skip(size);
+    } else {  // a payload already in memory
+      read_picture(tag, size, version2, info.picture);
+      walk.picture.reset();
+    }
   } else {
     tag.skip(size);
   }
 }
 
-void read_frame(Id3v2Source& tag, Walk& walk, SongInfo& info) {
+// Reads one frame; false where the frames end: at padding (a frame id starting with a zero byte)
+// or at the end of the data.
+bool read_frame(Id3v2Source& tag, Walk& walk, SongInfo& info) {
   const FrameLayout& layout = walk.layout;
   ByteSet header = tag.read(layout.id_width + layout.size_width + layout.flags_width);
+  if (header.empty() || header[0] == 0) return false;
   std::string_view id = as_text_view(header).substr(0, layout.id_width);
   id = id.substr(0, id.find('\0'));
   std::int64_t size = frame_size(tag, header, layout);
-  if (size <= 0) return;
+  if (size <= 0) return true;
   if (exceeds_tag_bound(size)) {
     tag.skip(size);  // no real frame is that large: passed over like an unknown one
-    return;
+    return true;
   }
 
   auto format_flags = static_cast<std::uint8_t>(bytes_read_value(header, 1, 10));
@@ -211,9 +230,10 @@ void read_frame(Id3v2Source& tag, Walk& walk, SongInfo& info) {
     if (format_flags & kFrameUnsynchronised) stored = undo_unsynchronisation(std::move(stored));
     Id3v2Source payload(std::move(stored));
     read_payload(payload, id, payload.left(), walk, info);
-    return;
+    return true;
   }
   read_payload(tag, id, size, walk, info);
+  return true;
 }
 
 }  // namespace
@@ -245,22 +265,26 @@ bool read_id3v2_tag(NumberedFile& file, SongInfo& info) {
   TagHeader header;
   if (!file.is_open() || !read_tag_header(file, header)) return false;
   // Before version 4 unsynchronisation covers the whole tag, frame headers included, and frame
-  // sizes count the bytes with it undone; version 4 marks each frame instead. The frames are
-  // walked no further than a real tag reaches: a size claiming more would walk, or read into
-  // memory, hundreds of megabytes of padding.
-  std::int64_t walk_end = std::min(header.end, 10 + kMostTagBytes);
-  Id3v2Source tag = header.major_version < 4 && (header.flags & kUnsynchronisationFlag)
-                        ? Id3v2Source(undo_unsynchronisation(file.read(walk_end - 10)))
-                        : Id3v2Source(file, walk_end);
+  // sizes count the bytes with it undone, so such a tag is read into memory, no more of it than
+  // one piece may be. Version 4 marks each frame instead. Frames are walked in the file up to the
+  // tag's end: one over the bound is passed over, and the file's budget bounds the rest.
+  bool unsynchronised = header.major_version < 4 && (header.flags & kUnsynchronisationFlag);
+  Id3v2Source tag =
+      unsynchronised
+          ? Id3v2Source(undo_unsynchronisation(file.read(std::min(header.end - 10, kMostTagBytes))))
+          : Id3v2Source(file, header.end);
   // Version 2 uses this flag for compression, which is not undone.
   if (header.major_version >= 3 && (header.flags & kExtendedHeaderFlag)) {
     skip_extended_header(tag, header.major_version);
   }
-  Walk walk{layout_for(header.major_version), std::nullopt};
-  // Padding walks as empty frames; a truncated tag ends at the end of the file.
-  do {
-    read_frame(tag, walk, info);
-  } while (!tag.done());
+  Walk walk{layout_for(header.major_version), tag, std::nullopt, false, std::nullopt};
+  // A truncated tag ends at the end of the file.
+  while (read_frame(tag, walk, info) && !tag.done()) {
+  }
+  if (walk.picture) {
+    tag.move_to(walk.picture->position);
+    read_picture(tag, walk.picture->size, walk.layout.id_width == 3, info.picture);
+  }
   // Version 4 dates the recording in TDRC; TYER, where a tagger still writes it, wins.
   if (walk.recording_time && !walk.year_written) info.year = *walk.recording_time;
   return true;

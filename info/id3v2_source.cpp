@@ -38,6 +38,14 @@ void Id3v2Source::skip(std::int64_t n) {
   }
 }
 
+void Id3v2Source::move_to(std::int64_t position) {
+  if (file_) {
+    file_->seek(SeekBase::start, position);
+  } else {
+    at_ = std::clamp<std::int64_t>(position, 0, end_);
+  }
+}
+
 ByteSet Id3v2Source::peek(std::int64_t ahead, std::int64_t n) {
   if (ahead < 0) return {};
   if (!file_) return bytes_middle_part(bytes_, at_ + ahead + 1, n);

@@ -31,10 +31,11 @@ class Id3v2Source {
   std::int64_t left() const { return end_ - position(); }
   // The tag's end or the end of the data is reached.
   bool done() const;
+  // Where the walk is, and a return to such a place.
+  std::int64_t position() const { return file_ ? file_->position() : at_; }
+  void move_to(std::int64_t position);
 
  private:
-  std::int64_t position() const { return file_ ? file_->position() : at_; }
-
   NumberedFile* file_ = nullptr;
   ByteSet bytes_;
   std::int64_t at_ = 0;  // in `bytes_`

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "info/ogg_packets.h"
 #include "info/reader_file.h"
-#include "info/reader_limits.h"
 #include "info/text_conversions.h"
 #include "info/vorbis_comment.h"
 #include "platform/runtime/text.h"
@@ -81,8 +81,12 @@ std::int32_t read_headers(NumberedFile& file, SongInfo& info) {
   ByteSet packet_type;
   comments.read_append(packet_type, static_cast<std::int64_t>(kCommentHeader.size()));
   if (packet_type == to_bytes(kCommentHeader)) {
+    // The packet states no length of its own: it ends with its pages, and the file's budget
+    // bounds what is read of it. A comment over the bound (a cover picture) is passed over, and
+    // the comments after it are read.
+    constexpr std::int64_t kWholePacket = std::numeric_limits<std::int64_t>::max();
     info.format = "Vorbis(" +
-                  kept_value_text(read_vorbis_comments(comments, kKeys, info, kMostTagBytes)) + ")";
+                  kept_value_text(read_vorbis_comments(comments, kKeys, info, kWholePacket)) + ")";
   }
   return sample_rate;
 }

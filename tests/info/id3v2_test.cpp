@@ -211,15 +211,19 @@ TEST_F(Id3v2, WalkEndsAtTheTagsEndOrTheFilesEnd) {
   ByteSet title = id3v2_frame(3, "TIT2", local_text_payload("T"));
   ByteSet artist = id3v2_frame(3, "TPE1", local_text_payload("A"));
 
-  // Padding is walked through as empty frame headers; a frame after it but inside the tag
-  // still counts.
+  // Padding (a frame id starting with a zero byte) ends the frames: no frame may follow it, and
+  // megabytes of it are not walked.
   ByteSet padded = ByteBuilder().bytes(title).zeros(20).bytes(artist);
-  EXPECT_EQ(read(id3v2_tag(3, padded)).second.artist, "A");
+  auto [padded_found, padded_info] = read(id3v2_tag(3, padded));
+  EXPECT_TRUE(padded_found);
+  EXPECT_EQ(padded_info.title, "T");
+  EXPECT_EQ(padded_info.artist, "");
   ByteSet padded2 = ByteBuilder()
                         .bytes(id3v2_frame(2, "TT2", local_text_payload("T")))
                         .zeros(12)
                         .bytes(id3v2_frame(2, "TP1", local_text_payload("A")));
-  EXPECT_EQ(read(id3v2_tag(2, padded2)).second.artist, "A");
+  EXPECT_EQ(read(id3v2_tag(2, padded2)).second.title, "T");
+  EXPECT_EQ(read(id3v2_tag(2, padded2)).second.artist, "");
 
   // A frame after the tag's end is audio, not tag.
   ByteSet beyond = ByteBuilder().bytes(id3v2_tag(3, title)).bytes(artist);

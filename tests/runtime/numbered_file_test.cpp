@@ -107,8 +107,9 @@ TEST(NumberedFile, MissingFileActsEmpty) {
   EXPECT_FALSE(NumberedFile(dir.path().string()).is_open());  // a folder is not a file
 }
 
-// A budget bounds the bytes taken in and, through the least cost of a read, the number of reads;
-// moving the position is free. Once spent, the file reads as ended.
+// A budget bounds the bytes taken in from the disk and, through the least cost of a read, the
+// number of reads, each in an account of its own: reads served from a window already read cost no
+// bytes. Moving the position is free. Once spent, the file reads as ended.
 TEST(NumberedFile, ABudgetBoundsBytesAndReadsAndEndsTheFile) {
   test::TempDir dir;
   std::string path = dir.write("big", counting_bytes(1 << 16));
@@ -123,8 +124,7 @@ TEST(NumberedFile, ABudgetBoundsBytesAndReadsAndEndsTheFile) {
   NumberedFile by_reads(path, ReadBudget(100 * 64, 64));
   int reads = 0;
   while (!by_reads.read(1).empty()) ++reads;
-  EXPECT_LT(reads, 100);  // each read costs 64 and the first window 1024
-  EXPECT_GT(reads, 80);
+  EXPECT_EQ(reads, 100);  // each read costs 64, and the window's 1024 bytes come from the other
   EXPECT_TRUE(by_reads.at_end());
 }
 
