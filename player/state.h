@@ -68,6 +68,11 @@ inline bool g_audio_output_started = false;
 inline std::jthread g_scan_thread;
 inline std::jthread g_hint_thread;
 
+// Set first thing when the shut-down begins: the fade-out's waits dispatch events (the song
+// advance, clicks, the lyric timer), and from then on none of them starts a song, a lyric download
+// or a message box, so the fade reaches 0 and the close ends.
+inline bool g_shutting_down = false;
+
 // Whether this run has "user.dll" in the program's folder, written or left by a killed run (only
 // then is it removed).
 inline bool g_user_file_deployed = false;

@@ -12,7 +12,9 @@ namespace tavu {
 
 void start_current_song() {
   MainWindow* m = main_window();
-  if (m == nullptr) return;
+  // Once the shut-down has begun no song starts: the fade's waits run the song advance, and a
+  // start would set the volume back up, so the fade would never end.
+  if (m == nullptr || g_shutting_down) return;
   // The first song of a run waits here for the audio output (the sound module, when still
   // loading, and the device; or the message that there is no sound): the lyrics' clock and timer
   // start after it, or every line would show early by that wait.

@@ -33,6 +33,7 @@ void fade_out() {
 }  // namespace
 
 void shut_down_player() {
+  g_shutting_down = true;
   end_thread(g_scan_thread);
   end_thread(g_hint_thread);
   end_sound_preload();

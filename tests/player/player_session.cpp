@@ -67,6 +67,7 @@ void reset_player_state() {
   g_swipe_start_x = 0;
   g_user_file_deployed = false;
   g_audio_output_started = false;
+  g_shutting_down = false;
 }
 
 }  // namespace
