@@ -18,9 +18,11 @@
 #include <string>
 
 #include "platform/runtime/clock.h"
+#include "player/playlist/playlist.h"
 #include "player/state.h"
 #include "tests/player/player_session.h"
 #include "tests/support/audio_tap.h"
+#include "tests/support/held_gate.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/read_cost.h"
 
@@ -150,6 +152,35 @@ TEST_F(ShutDown, ClosingMidScanDoesNotWaitForTheScan) {
   // The fade's 0.5 s and little more, far less than what is left of the scan.
   EXPECT_LT(took.elapsed(), kSongs * kScanPauseMs / 2);
   EXPECT_FALSE(g_scan_thread.joinable());
+}
+
+// The scan's reading of a song held as a read of a stalled network share holds it: the system
+// gives the thread no way out until the read returns.
+std::atomic<int> g_scan_reads_held{0};
+std::atomic<int> g_scan_reads_returned{0};
+test::HeldGate g_scan_read_gate;
+
+TEST_F(ShutDown, AScanStuckInAReadDoesNotHoldTheClose) {
+  make_songs(music_folder(), 3);
+  g_scan_read_gate.rearm();
+  g_scan_reads_held = 0;
+  g_scan_reads_returned = 0;
+  const ScopedSeam reader(scan_reader_seam, [](const std::string&) {
+    ++g_scan_reads_held;
+    g_scan_read_gate.pass();
+    ++g_scan_reads_returned;
+    return SongInfo{};
+  });
+  start();
+  ASSERT_TRUE(test::process_events_until([] { return g_scan_reads_held > 0; }));
+  close_main_window();
+  EXPECT_FALSE(g_scan_read_gate.timed_out()) << "the close waited for the read";
+  EXPECT_FALSE(g_scan_thread.joinable());
+  EXPECT_FALSE(std::filesystem::exists(program_folder() / "user.dll"));
+  // Let go, the scan ends by itself (its reader is this test's until then).
+  g_scan_read_gate.hold(false);
+  EXPECT_TRUE(test::process_events_until([] { return g_scan_reads_returned > 0; }));
+  EXPECT_EQ(g_scan_reads_held, 1) << "a stopped scan read on";
 }
 
 // A folder of songs whose every reading spends the whole budget of a file in a million small reads
