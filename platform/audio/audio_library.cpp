@@ -40,9 +40,15 @@ struct Library {
   std::unique_ptr<audio::Output> output;  // declared last: it stops before the rest goes
 };
 
-Library& library() {
-  static Library instance;
+// Shared with an open under way: a file that a stalled share holds may keep its open past the
+// program's end, and the library must still be there when it comes back.
+const std::shared_ptr<Library>& shared_library() {
+  static const std::shared_ptr<Library> instance = std::make_shared<Library>();
   return instance;
+}
+
+Library& library() {
+  return *shared_library();
 }
 
 // The stream entry behind a handle; null for 0 and unknown handles. Called with the lock held.
@@ -128,7 +134,8 @@ std::uint32_t BASS_PluginLoad(const std::string& /*path*/) {
 StreamHandle BASS_StreamCreateFile(std::int32_t from_memory, const std::string& path,
                                    std::uint64_t offset, std::uint64_t length,
                                    std::uint32_t /*flags*/) {
-  Library& lib = library();
+  const std::shared_ptr<Library> held = shared_library();
+  Library& lib = *held;
   if (from_memory != 0 || offset != 0 || length != 0) return 0;
   {
     std::lock_guard lock(lib.mutex);

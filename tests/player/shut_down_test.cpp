@@ -63,6 +63,7 @@ TEST_F(ShutDown, FadesOutOneStepEvery10MsWhilePlaying) {
   MainWindow& m = start();
   wait_for_scan();
   m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  test::wait_for_song_open();
   ASSERT_EQ(g_play_state, "播放");
   const qint64 took = close_recording_volumes();
   std::vector<int> expected;
@@ -111,6 +112,7 @@ TEST_F(ShutDown, ContinuousPlayOverShortSongsDoesNotHoldTheClose) {
   wait_for_scan();
   g_repeat = true;
   m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  test::wait_for_song_open();
   ASSERT_EQ(g_play_state, "播放");
 
   static std::atomic<std::uint32_t> now;
