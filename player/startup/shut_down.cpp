@@ -30,6 +30,7 @@ void fade_out() {
 
 void shut_down_player() {
   g_shutting_down = true;
+  cancel_song_open();  // nobody waits for it: its stream is freed unplayed
   g_scan_thread.end_within(kThreadEndBound);
   g_hint_thread.end_within(kThreadEndBound);
   end_sound_preload();
