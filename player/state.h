@@ -8,11 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_library.h"
 #include "platform/runtime/bytes.h"
+#include "platform/runtime/worker_thread.h"
 
 namespace tavu {
 
@@ -65,8 +65,13 @@ inline std::array<std::uint32_t, 5> g_row_icons{};
 inline bool g_audio_output_started = false;
 
 // The worker threads while they run (not joinable: none). The scan's last hand-off clears its own.
-inline std::jthread g_scan_thread;
-inline std::jthread g_hint_thread;
+inline WorkerThread g_scan_thread;
+inline WorkerThread g_hint_thread;
+
+// Set first thing when the shut-down begins: the fade-out's waits dispatch events (the song
+// advance, clicks, the lyric timer), and from then on none of them starts a song, a lyric download
+// or a message box, so the fade reaches 0 and the close ends.
+inline bool g_shutting_down = false;
 
 // Whether this run has "user.dll" in the program's folder, written or left by a killed run (only
 // then is it removed).

@@ -1,8 +1,12 @@
 #include "platform/audio/audio_library.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/fallback_output.h"
@@ -36,9 +40,15 @@ struct Library {
   std::unique_ptr<audio::Output> output;  // declared last: it stops before the rest goes
 };
 
-Library& library() {
-  static Library instance;
+// Shared with an open under way: a file that a stalled share holds may keep its open past the
+// program's end, and the library must still be there when it comes back.
+const std::shared_ptr<Library>& shared_library() {
+  static const std::shared_ptr<Library> instance = std::make_shared<Library>();
   return instance;
+}
+
+Library& library() {
+  return *shared_library();
 }
 
 // The stream entry behind a handle; null for 0 and unknown handles. Called with the lock held.
@@ -51,6 +61,24 @@ Entry* find(Library& lib, StreamHandle handle) {
 // that plays out lets it rest by itself). Called with the lock held.
 void refresh_output(Library& lib) {
   if (lib.output) lib.output->set_running(lib.mixer->any_playing());
+}
+
+// How long a free waits for a stream's decode thread to quit. It quits at once, unless the system
+// holds a read of its file (a stalled network share): the stream is then left to a thread of its
+// own, which releases it once the read returns, and neither the caller nor the program's end waits.
+constexpr std::chrono::milliseconds kStreamQuitBound{500};
+
+// Releases streams that nothing else holds, the mixer no longer among them.
+void release(std::vector<std::shared_ptr<audio::Stream>> streams) {
+  const auto deadline = std::chrono::steady_clock::now() + kStreamQuitBound;
+  for (std::shared_ptr<audio::Stream>& stream : streams) {
+    if (stream->quit_by(deadline)) continue;  // released below, its thread joined at once
+    try {
+      std::thread([held = std::move(stream)]() mutable { held.reset(); }).detach();
+    } catch (const std::system_error&) {
+      // No thread to spare: the stream goes here, when the read returns.
+    }
+  }
 }
 
 StreamHandle next_handle(Library& lib) {
@@ -86,11 +114,16 @@ std::int32_t BASS_Init(std::int32_t device, std::uint32_t frequency, std::uint32
 
 std::int32_t BASS_Free() {
   Library& lib = library();
-  std::lock_guard lock(lib.mutex);
-  if (!lib.mixer) return 0;
-  lib.output.reset();
-  lib.streams.clear();
-  lib.mixer.reset();
+  std::vector<std::shared_ptr<audio::Stream>> streams;
+  {
+    std::lock_guard lock(lib.mutex);
+    if (!lib.mixer) return 0;
+    lib.output.reset();
+    for (auto& [handle, entry] : lib.streams) streams.push_back(std::move(entry.stream));
+    lib.streams.clear();
+    lib.mixer.reset();
+  }
+  release(std::move(streams));
   return 1;
 }
 
@@ -101,7 +134,8 @@ std::uint32_t BASS_PluginLoad(const std::string& /*path*/) {
 StreamHandle BASS_StreamCreateFile(std::int32_t from_memory, const std::string& path,
                                    std::uint64_t offset, std::uint64_t length,
                                    std::uint32_t /*flags*/) {
-  Library& lib = library();
+  const std::shared_ptr<Library> held = shared_library();
+  Library& lib = *held;
   if (from_memory != 0 || offset != 0 || length != 0) return 0;
   {
     std::lock_guard lock(lib.mutex);
@@ -121,14 +155,17 @@ StreamHandle BASS_StreamCreateFile(std::int32_t from_memory, const std::string& 
 
 std::int32_t BASS_StreamFree(StreamHandle handle) {
   Library& lib = library();
-  std::shared_ptr<audio::Stream> stream;  // released (its thread joined) after the lock
-  std::lock_guard lock(lib.mutex);
-  Entry* entry = find(lib, handle);
-  if (entry == nullptr) return 0;
-  stream = std::move(entry->stream);
-  lib.streams.erase(handle);
-  lib.mixer->remove(*stream);
-  refresh_output(lib);
+  std::vector<std::shared_ptr<audio::Stream>> stream;  // released after the lock
+  {
+    std::lock_guard lock(lib.mutex);
+    Entry* entry = find(lib, handle);
+    if (entry == nullptr) return 0;
+    stream.push_back(std::move(entry->stream));
+    lib.streams.erase(handle);
+    lib.mixer->remove(*stream.front());
+    refresh_output(lib);
+  }
+  release(std::move(stream));
   return 1;
 }
 

@@ -8,6 +8,7 @@
 namespace tavu::audio {
 
 constinit Seam<ReadClock::time_point()> read_clock_seam;
+constinit Seam<void()> stream_read_gate_seam;
 
 namespace {
 
@@ -89,6 +90,7 @@ ReadGuard::Cut ReadGuard::check() {
 
 int ReadGuard::interrupted(void* guard) {
   auto& self = *static_cast<ReadGuard*>(guard);
+  if (auto* gate = stream_read_gate_seam.get()) gate();
   Cut cut = self.check();
   if (cut != Cut::kNone) self.cut_ = cut;
   return cut != Cut::kNone ? 1 : 0;

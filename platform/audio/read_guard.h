@@ -20,6 +20,9 @@ using ReadClock = std::chrono::steady_clock;
 ReadClock::time_point read_clock_now();
 // The clock in place of ReadClock for the guards' deadlines (tests drive time by hand).
 extern Seam<ReadClock::time_point()> read_clock_seam;
+// Tests: called on the reading thread before each read of a stream's file (its opening's and its
+// decode thread's), where it may hold the read as a stalled network share would.
+extern Seam<void()> stream_read_gate_seam;
 
 // The bytes a packet's sound takes as 64-bit samples, which no codec's packet exceeds; the packet's
 // own size when it does not tell its duration, nor its stream its rate and channels.

@@ -37,14 +37,17 @@ Stream::Stream(std::unique_ptr<Decoder> decoder)
 }
 
 Stream::~Stream() {
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
-  }
+  quit_by(std::chrono::steady_clock::now());
+  thread_.join();
+}
+
+bool Stream::quit_by(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  quit_ = true;
   decoder_->stop();  // a read under way, however far it would go, returns at once
   work_ready_.notify_all();
   data_ready_.notify_all();
-  thread_.join();
+  return quit_done_.wait_until(lock, deadline, [&] { return thread_quit_; });
 }
 
 std::int64_t Stream::length_bytes() {
@@ -155,7 +158,11 @@ void Stream::decode_loop() {
       continue;
     }
     filling_ = true;
-    if (quit_) return;
+    if (quit_) {
+      thread_quit_ = true;
+      quit_done_.notify_all();
+      return;
+    }
     std::uint64_t epoch = epoch_;
     if (seek_pending_) {
       seek_pending_ = false;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,15 @@ namespace tavu::audio {
 class Stream {
  public:
   explicit Stream(std::unique_ptr<Decoder> decoder);
+  // Quits and joins the decode thread.
   ~Stream();
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
+
+  // Tells the decode thread to quit: a read under way that the file's reader can cut short
+  // returns at once, but a read the system holds (a stalled network share) returns only when the
+  // system lets it. Whether it has quit by `deadline`.
+  bool quit_by(std::chrono::steady_clock::time_point deadline);
 
   int rate() const { return rate_; }
   int channels() const { return channels_; }
@@ -111,6 +118,7 @@ class Stream {
   std::condition_variable work_ready_;  // wakes the decode thread
   std::condition_variable data_ready_;  // wakes a waiting pull
   std::condition_variable taken_;       // a pull's take has returned
+  std::condition_variable quit_done_;   // the decode thread has quit
   PcmRing ring_;
   std::vector<const float*> read_planes_;  // the mixer's view of the ring, its caller's alone
   bool playing_ = false;
@@ -120,6 +128,7 @@ class Stream {
   bool taking_ = false;            // a pull's take runs, without the lock
   bool seek_pending_ = false;
   bool quit_ = false;
+  bool thread_quit_ = false;  // the decode thread has left its loop
   std::int64_t seek_frame_ = 0;
   std::int64_t length_frames_;
   std::int64_t longest_length_frames_;     // of every length the stream has had

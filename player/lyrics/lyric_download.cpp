@@ -11,9 +11,10 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/utf8.h"
-#include "platform/ui/message_box.h"
 #include "player/lyrics/lyric_file.h"
 #include "player/lyrics/text_between.h"
+#include "player/startup/notice.h"
+#include "player/state.h"
 #include "player/windows/main_window.h"
 
 namespace tavu {
@@ -122,7 +123,7 @@ ByteSet with_crlf_line_ends(const ByteSet& body) {
 void tell_saved(const std::string& path) {
   if (g_message_open) return;
   g_message_open = true;
-  ui::message_box("已成功下载歌词文件:\r\n" + path, "提示");
+  show_notice("已成功下载歌词文件:\r\n" + path);
   g_message_open = false;
 }
 
@@ -136,7 +137,8 @@ std::string lyrics_search_root() {
 void download_lyrics(int row) {
   const MainWindow* m = main_window();
   const std::string root = lyrics_search_root();
-  if (!m || root.empty()) return;
+  // Once the shut-down has begun nothing new starts: the fade's waits run the lyric timer.
+  if (!m || root.empty() || g_shutting_down) return;
   const ui::SuperlistboxEx& list = *m->超级列表框EX1;
   const std::string path = list.cell_text(row, 2);
   if (path.empty()) return;  // no such row: no song to search for

@@ -60,25 +60,31 @@ std::string lyric_file_name(const std::string& path) {
   return (dot < 0 ? std::string() : path.substr(0, static_cast<std::size_t>(dot))) + "lrc";
 }
 
-void load_lyric_file(const std::string& song_path) {
-  g_lyrics.clear();
+std::vector<LyricLine> read_lyric_lines(const std::string& song_path) {
   const std::string name = lyric_file_name(song_path);
-  if (!path_exists(name)) return;
+  if (!path_exists(name)) return {};
   // A file too large, unreadable or no regular file (a FIFO is never waited on) has no lines.
   const std::optional<std::string> bytes = small_file_load(name, kMaxLyricFileBytes);
-  if (!bytes) return;
+  if (!bytes) return {};
+  std::vector<LyricLine> lines;
   try {
     std::string text = value_to_text(to_bytes(*bytes));
     if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
-    for_each_line(text, [](std::string_view line) {
+    for_each_line(text, [&lines](std::string_view line) {
       if (std::optional<LyricLine> lyric = parse_lyric_line(line)) {
-        g_lyrics.push_back(std::move(*lyric));
+        lines.push_back(std::move(*lyric));
       }
     });
   } catch (const std::bad_alloc&) {
     // Memory ran out on the file's lines: it counts as unreadable.
-    g_lyrics.clear();
+    return {};
   }
+  return lines;
+}
+
+void load_lyric_file(const std::string& song_path) {
+  g_lyrics.clear();  // the old lines go before the new ones take room
+  g_lyrics = read_lyric_lines(song_path);
 }
 
 }  // namespace tavu

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "player/state.h"
 
 namespace tavu {
 
@@ -13,6 +16,8 @@ inline constexpr std::int64_t kMaxLyricFileBytes = 2 << 20;
 
 // The song's path up to and including its last ".", followed by "lrc" ("lrc" alone without ".").
 std::string lyric_file_name(const std::string& path);
+// The lines of the song's lyric file; none when it has none. Safe on any thread.
+std::vector<LyricLine> read_lyric_lines(const std::string& song_path);
 // Replaces g_lyrics with the lines of the song's lyric file; empty when it has none.
 void load_lyric_file(const std::string& song_path);
 

@@ -4,9 +4,9 @@
 #include "platform/deferred/deferred_status.h"
 #include "platform/mixer/system_mixer.h"
 #include "platform/runtime/user_folders.h"
-#include "platform/ui/message_box.h"
 #include "player/playback/playback.h"
 #include "player/startup/deployed_files.h"
+#include "player/startup/notice.h"
 #include "player/state.h"
 
 namespace tavu {
@@ -30,7 +30,7 @@ void tell_once_if_mute() {
   const std::string failure = deferred_layers_failure();
   if (told || failure.empty()) return;
   told = true;
-  ui::message_box("无法载入声音模块，歌曲无法播放：\r\n" + failure, "提示");
+  show_notice("无法载入声音模块，歌曲无法播放：\r\n" + failure);
 }
 
 }  // namespace

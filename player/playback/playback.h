@@ -5,6 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/audio/audio_library.h"
+#include "platform/runtime/seam.h"
+#include "player/state.h"
+
+class QObject;
 
 namespace tavu {
 
@@ -24,12 +31,29 @@ void free_audio_output();
 void control_playback(int command);
 // Clamps to 0..100, remembers it in g_volume_wanted and sets the stream's volume.
 void apply_volume(int volume);
-// Makes playlist row `row` (1-based) the current song, loads its lyric lines and plays it from
-// its beginning at the volume slider's level.
+// Makes playlist row `row` (1-based) the current song: the song that played stops, and the new
+// one is opened off the UI thread; when the open comes back its lyric lines are loaded and it
+// plays from its beginning at the volume slider's level (play_opened_song).
 void start_row(int row);
 // start_row without choosing the row: plays g_current_path as the song of row g_current_row,
 // both kept as they stand (the play/pause button's fresh start).
 void start_current_song();
+// The rest of a start, on the UI thread, once the song's open has come back: its lyric lines, the
+// lyric and time-label timers, the lyric clock, and the stream played (none when it did not open).
+void play_opened_song(StreamHandle stream, std::vector<LyricLine> lyrics);
+
+// Opens the song at `path` and reads its lyric lines on a thread of its own, and returns at once;
+// their result goes to play_opened_song on the UI thread unless a later open, cancel_song_open or
+// the shut-down came first, or `window` has gone: its stream is then freed, never played. Nothing
+// waits for the thread.
+void open_song_off_ui(const QObject* window, const std::string& path);
+// The open under way, if any, comes to nothing.
+void cancel_song_open();
+// Whether an open has yet to come back (and has not been superseded).
+bool song_open_pending();
+// Tests: runs on the opening thread before the song is read, so it may hold the open as a
+// stalled share would until the test releases it.
+extern Seam<void()> song_open_gate_seam;
 
 // A song's whole seconds from its length text "mm:ss" (later ":" parts ignored); nothing when the
 // text has fewer than two parts.

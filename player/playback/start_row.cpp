@@ -3,7 +3,6 @@
 #include "platform/audio/audio_library.h"
 #include "platform/runtime/clock.h"
 #include "player/art/artwork.h"
-#include "player/lyrics/lyric_file.h"
 #include "player/playback/playback.h"
 #include "player/state.h"
 #include "player/windows/main_window.h"
@@ -12,7 +11,9 @@ namespace tavu {
 
 void start_current_song() {
   MainWindow* m = main_window();
-  if (m == nullptr) return;
+  // Once the shut-down has begun no song starts: the fade's waits run the song advance, and a
+  // start would set the volume back up, so the fade would never end.
+  if (m == nullptr || g_shutting_down) return;
   // The first song of a run waits here for the audio output (the sound module, when still
   // loading, and the device; or the message that there is no sound): the lyrics' clock and timer
   // start after it, or every line would show early by that wait.
@@ -21,15 +22,29 @@ void start_current_song() {
   m->播放暂停按钮->set_shown_image(pause_icon());
   g_lyric_index = 0;
   g_lyric_clock = 0;
-  load_lyric_file(g_current_path);
+  // The lyric and time-label timers wait for the open: the old song's lines must not show.
+  m->时钟1->set_interval_ms(0);
+  m->时钟2->set_interval_ms(0);
+  m->标签EX5->set_caption("当前播放：" + g_current_path);
+  control_playback(3);
+  // The stopped stream is never played again: release it with its thread and buffers. Until the
+  // open comes back there is no stream, as after a song that does not open.
+  BASS_StreamFree(g_stream);
+  g_stream = 0;
+  open_song_off_ui(m->window, g_current_path);
+}
+
+void play_opened_song(StreamHandle stream, std::vector<LyricLine> lyrics) {
+  MainWindow* m = main_window();
+  if (m == nullptr) {
+    BASS_StreamFree(stream);
+    return;
+  }
+  g_lyrics = std::move(lyrics);
   m->时钟1->set_interval_ms(1000);
   m->时钟2->set_interval_ms(100);
-  m->标签EX5->set_caption("当前播放：" + g_current_path);
   g_clock_start = clock_ticks_ms();
-  control_playback(3);
-  // The stopped stream is never played again: release it with its thread and buffers.
-  BASS_StreamFree(g_stream);
-  g_stream = BASS_StreamCreateFile(0, g_current_path, 0, 0, 0);
+  g_stream = stream;
   control_playback(1);
 }
 

@@ -21,7 +21,8 @@ int volume_slider_level() {
 void control_playback(int command) {
   switch (command) {
     case 1:
-      if (g_stream == 0) return;
+      // Nothing plays once the shut-down has begun: it would undo the fade.
+      if (g_stream == 0 || g_shutting_down) return;
       // The volume goes on the stream before it plays: a new stream starts at full volume, and
       // output begins within milliseconds of the play.
       apply_volume(volume_slider_level());

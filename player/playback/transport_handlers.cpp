@@ -46,6 +46,7 @@ void toggle_play_pause() {
   MainWindow* m = main_window();
   if (m == nullptr || g_current_path.empty()) return;
   if (m->播放暂停按钮->shown_image() == pause_icon()) {
+    cancel_song_open();  // a song still opening does not start under the play icon
     m->播放暂停按钮->set_shown_image(play_icon());
     m->时钟1->set_interval_ms(0);
     m->时钟2->set_interval_ms(0);
@@ -56,16 +57,17 @@ void toggle_play_pause() {
   m->播放暂停按钮->set_shown_image(pause_icon());
   if (g_position > 0) {
     resume(*m);
+    m->时钟1->set_interval_ms(1000);
+    m->时钟2->set_interval_ms(100);
   } else {
-    start_current_song();
+    start_current_song();  // its timers start when the open comes back
   }
-  m->时钟1->set_interval_ms(1000);
-  m->时钟2->set_interval_ms(100);
 }
 
 void stop_button_clicked() {
   MainWindow* m = main_window();
   if (m == nullptr) return;
+  cancel_song_open();
   m->播放暂停按钮->set_shown_image(play_icon());
   g_position = 0;
   m->滑块条EX1->set_position(0);

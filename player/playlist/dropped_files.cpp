@@ -3,8 +3,8 @@
 #include "info/read_song_info.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/text.h"
-#include "platform/ui/message_box.h"
 #include "player/playlist/playlist.h"
+#include "player/startup/notice.h"
 #include "player/state.h"
 #include "player/windows/main_window.h"
 
@@ -19,14 +19,14 @@ bool is_supported_song_path(const std::string& path) {
 void add_dropped_files(const std::vector<std::string>& paths) {
   // The scan numbers its rows as it goes: nothing may be added before it has ended.
   if (g_scan_thread.joinable()) {
-    ui::message_box("请先等待列表加载完毕", "提示");
+    show_notice("请先等待列表加载完毕");
     return;
   }
   for (const std::string& path : paths) {
     // A path not absolute would be read against the working directory, another file than the
     // one dropped.
     if (!path.starts_with('/') || !is_supported_song_path(path)) {
-      ui::message_box("不支持的音乐文件格式：\r\n" + path, "提示");
+      show_notice("不支持的音乐文件格式：\r\n" + path);
       continue;
     }
     MainWindow* m = main_window();  // gone if the box's wait outlived the window

@@ -70,7 +70,7 @@ void scan_thread_entry(std::stop_token stop, ui::ContextGuard window) {
     m.超级列表框EX1->redraw();
     m.标签EX3->set_shown(false);
     // The scan is over: this joins a thread that has nothing left to do.
-    g_scan_thread = std::jthread();
+    g_scan_thread = {};
   });
 }
 

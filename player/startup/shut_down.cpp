@@ -11,14 +11,10 @@ namespace tavu {
 
 namespace {
 
-// Asks the thread to stop and joins it: its pauses end on the request and whatever it had handed
-// to the UI thread is dropped unrun.
-void end_thread(std::jthread& thread) {
-  if (!thread.joinable()) return;
-  thread.request_stop();
-  thread.join();
-  thread = std::jthread();
-}
+// How long the close waits for a worker thread once asked to stop. Its pauses end on the request
+// at once; a read of a stalled network share does not, and the thread then ends by itself later:
+// stopped, it hands nothing more to the UI thread, and what it had handed over is dropped unrun.
+constexpr std::chrono::milliseconds kThreadEndBound{300};
 
 // One volume step every 10 ms down to 0, the UI alive meanwhile. The volume is read afresh each
 // pass: a song started during a wait sets the slider's level, and the fade goes on from there.
@@ -33,8 +29,10 @@ void fade_out() {
 }  // namespace
 
 void shut_down_player() {
-  end_thread(g_scan_thread);
-  end_thread(g_hint_thread);
+  g_shutting_down = true;
+  cancel_song_open();  // nobody waits for it: its stream is freed unplayed
+  g_scan_thread.end_within(kThreadEndBound);
+  g_hint_thread.end_within(kThreadEndBound);
   end_sound_preload();
   fade_out();
   control_playback(3);

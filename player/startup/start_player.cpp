@@ -59,14 +59,14 @@ void start_player() {
   }
   m->拖放对象1->register_on(m->window);
   load_configuration();
-  g_scan_thread = std::jthread(scan_thread_entry, ui::ContextGuard(m->window));
+  g_scan_thread = WorkerThread(scan_thread_entry, ui::ContextGuard(m->window));
   apply_volume(50);
   g_volume_wanted = 50;
   m->滑块条EX2->set_position(50);
   m->滑块条EX2->set_third_position(m->滑块条EX2->maximum());
   m->滑块条EX2->set_second_position(m->滑块条EX2->position());
   m->滑块条EX1->set_second_position(0);
-  g_hint_thread = std::jthread(hint_thread_entry, ui::ContextGuard(m->window));
+  g_hint_thread = WorkerThread(hint_thread_entry, ui::ContextGuard(m->window));
   preload_sound_when_idle(*m);
 }
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,8 @@
 #include "tests/audio/audio_session.h"
 #include "tests/support/audio_tap.h"
 #include "tests/support/damage.h"
+#include "tests/support/held_gate.h"
+#include "tests/support/holds_within.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/process_memory.h"
 
@@ -111,6 +114,44 @@ TEST_F(Robustness, EveryPeerSampleOpensCleanlyOrNotAtAll) {
     if (exercise(path) != 0) ++opened;
   }
   EXPECT_GT(opened, 20);  // the many real MP3, FLAC, Ogg, WMA and APE samples among them
+}
+
+// Reads of a stream's file held at a gate while the test holds it, as a stalled network share
+// holds them: the system gives the decode thread no way out until the read returns.
+std::atomic<bool> g_hold_reads{false};
+std::atomic<int> g_reads_held{0};
+test::HeldGate g_read_gate;
+
+void held_read() {
+  if (!g_hold_reads) return;
+  ++g_reads_held;
+  g_read_gate.pass();
+}
+
+TEST_F(Robustness, AStreamHeldInAReadHoldsNeitherItsFreeNorTheLibrarys) {
+  const ScopedSeam gate(audio::stream_read_gate_seam, held_read);
+  std::string path = test::make_tone_file(dir_, test::tone_kinds()[0], 30);
+  ASSERT_FALSE(path.empty());
+  for (const bool whole_library : {false, true}) {
+    SCOPED_TRACE(whole_library ? "BASS_Free" : "BASS_StreamFree");
+    StreamHandle stream = BASS_StreamCreateFile(0, path, 0, 0, 0);
+    ASSERT_NE(stream, 0u);
+    g_read_gate.rearm();
+    g_reads_held = 0;
+    g_hold_reads = true;
+    // The jump sends the decode thread to a part of the file it has not read.
+    BASS_ChannelSetPosition(stream, static_cast<std::uint64_t>(BASS_ChannelGetLength(stream) / 2));
+    ASSERT_TRUE(test::holds_within(60, [] { return g_reads_held > 0; }));
+
+    EXPECT_EQ(whole_library ? BASS_Free() : BASS_StreamFree(stream), 1);
+    // It returned while the read was still held, and the stream waits for its read to return.
+    EXPECT_FALSE(g_read_gate.timed_out());
+    EXPECT_EQ(audio::live_streams(), 1u);
+    g_hold_reads = false;
+    g_read_gate.hold(false);
+    EXPECT_TRUE(test::holds_within(60, [] { return audio::live_streams() == 0; }));
+  }
+  ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 1);  // for the session's end
 }
 
 // Runs in a process of its own (a death test's), where the library has just been started and no

@@ -124,6 +124,8 @@ TEST_F(EndToEnd, ContinuousPlayRunsThroughTheListAndAroundWithItsLyrics) {
   MainWindow& m = start_with_songs("循环播放=真\n");
 
   m.超级列表框EX1->item_double_clicked.raise(2, 2);
+
+  test::wait_for_song_open();
   const std::vector<PlayedSong> played = watch(5);
   ASSERT_EQ(played.size(), 5u);
   const int rows[] = {2, 3, 1, 2, 3};
@@ -156,6 +158,7 @@ TEST_F(EndToEnd, ContinuousPlayRunsThroughTheListAndAroundWithItsLyrics) {
 TEST_F(EndToEnd, ShuffledContinuousPlayKeepsPlaying) {
   MainWindow& m = start_with_songs("循环播放=真\n随机播放=真\n");
   m.超级列表框EX1->item_double_clicked.raise(1, 2);
+  test::wait_for_song_open();
   const std::vector<PlayedSong> played = watch(4);
   ASSERT_EQ(played.size(), 4u);
   for (const PlayedSong& song : played) {

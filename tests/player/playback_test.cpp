@@ -63,6 +63,7 @@ class Playback : public test::PlayerSession {
 TEST_F(Playback, DoubleClickAndPlayCellStartRowsAndFreeTheStreamTheyReplace) {
   MainWindow& m = start_with_songs();
   m.超级列表框EX1->item_double_clicked.raise(2, 3);
+  test::wait_for_song_open();
   expect_playing_row(m, 2);
   EXPECT_EQ(g_lyrics.size(), 2u);
   expect_plays_on();
@@ -72,6 +73,7 @@ TEST_F(Playback, DoubleClickAndPlayCellStartRowsAndFreeTheStreamTheyReplace) {
   QElapsedTimer started;
   started.start();
   m.超级列表框EX1->cell_clicked.raise(3, 7);
+  test::wait_for_song_open();
   expect_playing_row(m, 3);
   EXPECT_NE(g_stream, first);
   EXPECT_TRUE(g_lyrics.empty());                  // the new song has no lyric file
@@ -82,6 +84,7 @@ TEST_F(Playback, DoubleClickAndPlayCellStartRowsAndFreeTheStreamTheyReplace) {
   expect_plays_on(44100);
   started.restart();
   m.超级列表框EX1->cell_clicked.raise(3, 7);
+  test::wait_for_song_open();
   expect_from_the_beginning(started);
   // Each replaced stream went with its decoding thread.
   EXPECT_TRUE(test::holds_within(60, [] { return audio::live_streams() == 1; }));
@@ -91,11 +94,14 @@ TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
   MainWindow& m = start_with_songs();
   // The first command: the scan's current song starts from its beginning.
   m.播放暂停按钮->left_button_released.raise(0, 0);
+  test::wait_for_song_open();
   expect_playing_row(m, 1);
   expect_plays_on();
   poll_position();
 
   m.播放暂停按钮->left_button_released.raise(0, 0);
+
+  test::wait_for_song_open();
   EXPECT_EQ(g_play_state, "暂停");
   EXPECT_EQ(m.播放暂停按钮->shown_image(), play_icon());
   EXPECT_EQ(m.时钟1->interval_ms(), 0);
@@ -111,6 +117,7 @@ TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
   {
     const ScopedSeam ticks(clock_ticks_seam, [] { return 1'000'000u; });
     m.播放暂停按钮->left_button_released.raise(0, 0);
+    test::wait_for_song_open();
   }
   EXPECT_EQ(g_stream, stream);
   EXPECT_EQ(g_play_state, "播放");
@@ -122,9 +129,11 @@ TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
 
   // A length text without ":" resumes without touching the lyric clock.
   m.播放暂停按钮->left_button_released.raise(0, 0);
+  test::wait_for_song_open();
   g_length_text = "unknown";
   g_lyric_clock = 5;
   m.播放暂停按钮->left_button_released.raise(0, 0);
+  test::wait_for_song_open();
   EXPECT_EQ(g_lyric_clock, 5);
   EXPECT_EQ(g_play_state, "播放");
 
@@ -144,6 +153,7 @@ TEST_F(Playback, PauseAndResumeKeepThePlaceStopStartsAfresh) {
   QElapsedTimer started;
   started.start();
   m.播放暂停按钮->left_button_released.raise(0, 0);
+  test::wait_for_song_open();
   expect_playing_row(m, 1);
   EXPECT_NE(g_stream, stream);
   expect_from_the_beginning(started);
@@ -154,6 +164,7 @@ TEST_F(Playback, ASongTheLibraryCannotOpen) {
   std::ofstream(music_folder() / "broken.mp3") << "no audio in here";
   m.拖放对象1->files_dropped.raise({(music_folder() / "broken.mp3").string()});
   m.超级列表框EX1->item_double_clicked.raise(4, 2);
+  test::wait_for_song_open();
   EXPECT_EQ(g_stream, 0u);
   EXPECT_EQ(g_play_state, "停止");
   EXPECT_EQ(m.播放暂停按钮->shown_image(), pause_icon());
@@ -161,6 +172,7 @@ TEST_F(Playback, ASongTheLibraryCannotOpen) {
   EXPECT_EQ(audio::live_streams(), 0u);
   // The button shows the pause icon, so a click pauses.
   m.播放暂停按钮->left_button_released.raise(0, 0);
+  test::wait_for_song_open();
   EXPECT_EQ(g_play_state, "暂停");
   EXPECT_EQ(m.播放暂停按钮->shown_image(), play_icon());
 }
@@ -185,6 +197,7 @@ TEST_F(Playback, TheVolumeSliderScalesTheSoundFromTheFirstSample) {
   };
   set_volume_slider(100);
   m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  test::wait_for_song_open();
   const int full = loudest(4410, 441);
   ASSERT_GT(full, 3000);  // the tone's level, about 1/8 of full scale
 
@@ -196,6 +209,7 @@ TEST_F(Playback, TheVolumeSliderScalesTheSoundFromTheFirstSample) {
   // A new song starts at the slider's level: no burst at full volume before the volume takes.
   set_volume_slider(20);
   m.超级列表框EX1->item_double_clicked.raise(2, 1);
+  test::wait_for_song_open();
   EXPECT_LE(loudest(441), full / 5 + full / 20);
   EXPECT_NEAR(loudest(4410), full / 5, full / 20);
 }

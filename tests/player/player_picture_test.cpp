@@ -59,6 +59,7 @@ TEST_F(PlayerPicture, PlayingWithLyricsBackgroundAndTransparency) {
   ASSERT_TRUE(test::process_events_until([&] { return !m.窗口EX1->background_loading(); }));
   // The APE file comes first: "后来" (2.mp3) is row 3.
   m.超级列表框EX1->item_double_clicked.raise(3, 3);
+  test::wait_for_song_open();
   m.超级列表框EX1->set_selected_row(3);
   ASSERT_EQ(g_lyrics.size(), 2u);
   // The lyric timer shows the first line within its second.

@@ -10,6 +10,7 @@
 #include "platform/runtime/text.h"
 #include "platform/runtime/user_folders.h"
 #include "platform/ui/message_box.h"
+#include "player/playback/playback.h"
 #include "player/program_main.h"
 #include "player/state.h"
 #include "player/windows/settings_window.h"
@@ -67,6 +68,7 @@ void reset_player_state() {
   g_swipe_start_x = 0;
   g_user_file_deployed = false;
   g_audio_output_started = false;
+  g_shutting_down = false;
 }
 
 }  // namespace
@@ -88,6 +90,10 @@ bool process_events_until(const std::function<bool()>& done, int limit_ms) {
     QThread::msleep(1);
   }
   return true;
+}
+
+void wait_for_song_open() {
+  ASSERT_TRUE(process_events_until([] { return !song_open_pending(); }));
 }
 
 PlayerSession::PlayerSession() {

@@ -31,6 +31,9 @@ void make_song(const std::filesystem::path& path, const SongTags& tags = {}, dou
 // Processes UI events until `done` holds or `limit_ms` passes (a guard against a hang, not a
 // timing check); whether it held.
 bool process_events_until(const std::function<bool()>& done, int limit_ms = 20000);
+// Processes UI events until the song's open under way has come back and the song plays (or has
+// not opened); a test that starts a song waits here before it looks.
+void wait_for_song_open();
 
 class PlayerSession : public ::testing::Test {
  protected:

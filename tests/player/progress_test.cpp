@@ -49,9 +49,19 @@ class Progress : public test::PlayerSession {
     for (int i = 0; i < 100 && position() < g_stream_length; ++i) play_frames(4410);
     ASSERT_GE(position(), g_stream_length);
   }
-  void tick_progress() { m_->时钟3->tick.raise(); }
-  void play_row(int row) { m_->超级列表框EX1->item_double_clicked.raise(row, 2); }
-  void click_play_pause() { m_->播放暂停按钮->left_button_released.raise(0, 0); }
+  // Each waits for the open of a song it starts.
+  void tick_progress() {
+    m_->时钟3->tick.raise();
+    test::wait_for_song_open();
+  }
+  void play_row(int row) {
+    m_->超级列表框EX1->item_double_clicked.raise(row, 2);
+    test::wait_for_song_open();
+  }
+  void click_play_pause() {
+    m_->播放暂停按钮->left_button_released.raise(0, 0);
+    test::wait_for_song_open();
+  }
   void drag_progress_to(int percent) {
     m_->滑块条EX1->left_button_pressed.raise(0, 0);
     m_->滑块条EX1->set_position(percent);
@@ -61,6 +71,7 @@ class Progress : public test::PlayerSession {
   void swipe(int from_x, int to_x) {
     m_->window->right_button_pressed.raise(from_x, 40, 0);
     m_->window->right_button_released.raise(to_x, 40, 0);
+    test::wait_for_song_open();
   }
 
   void expect_playing_row(int row) {

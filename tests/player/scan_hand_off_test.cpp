@@ -141,8 +141,8 @@ TEST_F(ScanHandOff, AScanThatOutlivesTheWindowQueuesNothingForIt) {
   g_hint_thread.request_stop();
   g_hint_thread.join();
   QCoreApplication::sendPostedEvents();
-  g_scan_thread = std::jthread();
-  g_hint_thread = std::jthread();
+  g_scan_thread = {};
+  g_hint_thread = {};
 }
 
 TEST_F(ScanHandOff, ClosingMidScanReadsNoFileAfterTheOneInProgress) {

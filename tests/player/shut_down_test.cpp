@@ -18,9 +18,11 @@
 #include <string>
 
 #include "platform/runtime/clock.h"
+#include "player/playlist/playlist.h"
 #include "player/state.h"
 #include "tests/player/player_session.h"
 #include "tests/support/audio_tap.h"
+#include "tests/support/held_gate.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/read_cost.h"
 
@@ -61,6 +63,7 @@ TEST_F(ShutDown, FadesOutOneStepEvery10MsWhilePlaying) {
   MainWindow& m = start();
   wait_for_scan();
   m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  test::wait_for_song_open();
   ASSERT_EQ(g_play_state, "播放");
   const qint64 took = close_recording_volumes();
   std::vector<int> expected;
@@ -93,6 +96,53 @@ TEST_F(ShutDown, WithTheVolumeAtZeroOnePass) {
   EXPECT_LE(now - 1'000'000u, 2 * 10u);
 }
 
+// Continuous play over songs far shorter than the fade: the fade's waits run the song advance,
+// whose every start would set the volume back to the slider's level. Each dispatch during the close
+// moves the clock, the song and the progress timer on by 10 ms: the fade goes straight down to 0
+// and no song starts once the close has begun. Without that the fade would never end; the test
+// then turns continuous play off after a while so that it fails rather than hangs.
+TEST_F(ShutDown, ContinuousPlayOverShortSongsDoesNotHoldTheClose) {
+  test::make_song(music_folder() / "s0.ogg", {}, 0.25);
+  for (int i = 1; i < 20; ++i) {
+    std::filesystem::create_hard_link(music_folder() / "s0.ogg",
+                                      music_folder() / ("s" + std::to_string(i) + ".ogg"));
+  }
+  audio::use_pulled_device(true);
+  MainWindow& m = start();
+  wait_for_scan();
+  g_repeat = true;
+  m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  test::wait_for_song_open();
+  ASSERT_EQ(g_play_state, "播放");
+
+  static std::atomic<std::uint32_t> now;
+  now = 1'000'000;
+  const ScopedSeam ticks(clock_ticks_seam, [] { return now.load(); });
+  constexpr int kFramesPerStep = 441;
+  constexpr int kGiveUpSteps = 5000;
+  std::vector<StreamHandle> streams = {g_stream};
+  int steps = 0;
+  QTimer step;
+  QObject::connect(&step, &QTimer::timeout, [&] {
+    now += 10;
+    std::vector<std::int16_t> mixed(2 * kFramesPerStep);
+    audio::pull_mixed(mixed.data(), kFramesPerStep);
+    if (MainWindow* shown = main_window()) shown->时钟3->tick.raise();
+    if (g_stream != streams.back()) streams.push_back(g_stream);
+    if (++steps == kGiveUpSteps) g_repeat = false;
+  });
+  step.start(0);
+  close_recording_volumes();
+  audio::use_pulled_device(false);
+
+  std::vector<int> expected;
+  for (int v = 49; v >= 0; --v) expected.push_back(v);
+  EXPECT_EQ(volumes_, expected);
+  EXPECT_EQ(streams.size(), 1u) << "songs started during the close";
+  EXPECT_LT(steps, kGiveUpSteps) << "the fade ended only once continuous play was turned off";
+  EXPECT_FALSE(std::filesystem::exists(program_folder() / "user.dll"));
+}
+
 TEST_F(ShutDown, ClosingMidScanDoesNotWaitForTheScan) {
   constexpr int kSongs = 3000;
   make_songs(music_folder(), kSongs);
@@ -104,6 +154,35 @@ TEST_F(ShutDown, ClosingMidScanDoesNotWaitForTheScan) {
   // The fade's 0.5 s and little more, far less than what is left of the scan.
   EXPECT_LT(took.elapsed(), kSongs * kScanPauseMs / 2);
   EXPECT_FALSE(g_scan_thread.joinable());
+}
+
+// The scan's reading of a song held as a read of a stalled network share holds it: the system
+// gives the thread no way out until the read returns.
+std::atomic<int> g_scan_reads_held{0};
+std::atomic<int> g_scan_reads_returned{0};
+test::HeldGate g_scan_read_gate;
+
+TEST_F(ShutDown, AScanStuckInAReadDoesNotHoldTheClose) {
+  make_songs(music_folder(), 3);
+  g_scan_read_gate.rearm();
+  g_scan_reads_held = 0;
+  g_scan_reads_returned = 0;
+  const ScopedSeam reader(scan_reader_seam, [](const std::string&) {
+    ++g_scan_reads_held;
+    g_scan_read_gate.pass();
+    ++g_scan_reads_returned;
+    return SongInfo{};
+  });
+  start();
+  ASSERT_TRUE(test::process_events_until([] { return g_scan_reads_held > 0; }));
+  close_main_window();
+  EXPECT_FALSE(g_scan_read_gate.timed_out()) << "the close waited for the read";
+  EXPECT_FALSE(g_scan_thread.joinable());
+  EXPECT_FALSE(std::filesystem::exists(program_folder() / "user.dll"));
+  // Let go, the scan ends by itself (its reader is this test's until then).
+  g_scan_read_gate.hold(false);
+  EXPECT_TRUE(test::process_events_until([] { return g_scan_reads_returned > 0; }));
+  EXPECT_EQ(g_scan_reads_held, 1) << "a stopped scan read on";
 }
 
 // A folder of songs whose every reading spends the whole budget of a file in a million small reads

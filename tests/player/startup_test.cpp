@@ -146,12 +146,14 @@ TEST_F(Startup, TheFirstSongStartsTheSoundAndRaisesTheSpeakersOnce) {
   MainWindow& m = start();
   wait_for_scan();
   m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  test::wait_for_song_open();
   EXPECT_TRUE(g_audio_output_started);
   EXPECT_EQ(g_play_state, "播放");
   // The speakers' line at its largest volume on both sides.
   const std::vector<std::string> raised{"select 4", "maximum", "maximum", "set 87 87"};
   EXPECT_EQ(mixer_->calls, raised);
   m.超级列表框EX1->item_double_clicked.raise(2, 1);
+  test::wait_for_song_open();
   EXPECT_EQ(mixer_->calls, raised);
 }
 
@@ -181,6 +183,7 @@ TEST_F(Startup, TheFirstSongsLyricClockStartsOnceTheSoundHasStarted) {
   mixer_->on_set_volume = [] { g_ticks = 5300; };
   const ScopedSeam ticks(clock_ticks_seam, [] { return g_ticks.load(); });
   m.超级列表框EX1->item_double_clicked.raise(1, 1);
+  test::wait_for_song_open();
   EXPECT_EQ(g_clock_start, 5300u);
   g_ticks = 6299;
   sync_lyrics();
