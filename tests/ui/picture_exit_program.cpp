@@ -9,20 +9,17 @@
 #include <QApplication>
 #include <QObject>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "platform/ui/picture_loading.h"
 #include "platform/ui/skin.h"
 #include "tests/support/held_gate.h"
+#include "tests/support/holds_within.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // Never destroyed, so that the handler and the thread outlive every static object.
 struct Decode {
@@ -35,23 +32,13 @@ Decode* const g_decode = new Decode;
 // Like a window's, the loader outlives main, so its load is not superseded at the end.
 tavu::ui::PictureLoader* g_loader = nullptr;
 
-template <typename Done>
-bool within(std::chrono::seconds limit, Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
 void after_teardown() {
   const char said[] = "torn down\n";
   [[maybe_unused]] ssize_t wrote = ::write(STDOUT_FILENO, said, sizeof said - 1);
   const std::weak_ptr<const bool> token = g_decode->token;
   g_decode->token.reset();
   g_decode->gate.hold(false);
-  within(60s, [&] { return token.expired(); });
+  tavu::test::holds_within(60, [&] { return token.expired(); });
 }
 
 }  // namespace
@@ -76,11 +63,12 @@ int main(int argc, char** argv) {
   g_loader = new tavu::ui::PictureLoader(&target);
   g_loader->load([picture, token = g_decode->token] { return picture; },
                  [&](const tavu::ui::LoadedPicture&) { delivered = true; });
-  const bool reached =
-      decoding ? within(60s, [] { return g_decode->at_gate.load(); }) : within(60s, [&] {
-        QCoreApplication::processEvents();
-        return delivered && !tavu::ui::picture_thread_at_work();
-      });
+  const bool reached = decoding
+                           ? tavu::test::holds_within(60, [] { return g_decode->at_gate.load(); })
+                           : tavu::test::holds_within(60, [&] {
+                               QCoreApplication::processEvents();
+                               return delivered && !tavu::ui::picture_thread_at_work();
+                             });
   const int status = reached ? 0 : 3;
   tavu::ui::end_here_while_pictures_decode(status);
   return status;
