@@ -29,8 +29,6 @@ struct Decode {
   std::shared_ptr<const bool> token = std::make_shared<const bool>(true);
 };
 Decode* const g_decode = new Decode;
-// Like a window's, the loader outlives main, so its load is not superseded at the end.
-tavu::ui::PictureLoader* g_loader = nullptr;
 
 void after_teardown() {
   const char said[] = "torn down\n";
@@ -60,9 +58,10 @@ int main(int argc, char** argv) {
   if (!decoding) g_decode->gate.hold(false);
   QObject target;
   bool delivered = false;
-  g_loader = new tavu::ui::PictureLoader(&target);
-  g_loader->load([picture, token = g_decode->token] { return picture; },
-                 [&](const tavu::ui::LoadedPicture&) { delivered = true; });
+  // Like a window's, the loader outlives main while its load is at work: it is not superseded.
+  auto* loader = new tavu::ui::PictureLoader(&target);
+  loader->load([picture, token = g_decode->token] { return picture; },
+               [&](const tavu::ui::LoadedPicture&) { delivered = true; });
   const bool reached = decoding
                            ? tavu::test::holds_within(60, [] { return g_decode->at_gate.load(); })
                            : tavu::test::holds_within(60, [&] {
@@ -70,6 +69,7 @@ int main(int argc, char** argv) {
                                return delivered && !tavu::ui::picture_thread_at_work();
                              });
   const int status = reached ? 0 : 3;
+  if (!decoding) delete loader;
   tavu::ui::end_here_while_pictures_decode(status);
   return status;
 }
