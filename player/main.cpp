@@ -3,6 +3,7 @@
 // windows the same way.
 #include <QApplication>
 
+#include "platform/ui/picture_loading.h"
 #include "platform/ui/quit_signals.h"
 #include "platform/ui/skin.h"
 #include "player/program_main.h"
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
   tavu::ui::close_windows_on_quit_signals();
   const int status = tavu::program_main();
   tavu::cleanup_at_exit();
+  // A background picture still being decoded must neither hold the end nor crash it.
+  tavu::ui::end_here_while_pictures_decode(status);
   return status;
 }

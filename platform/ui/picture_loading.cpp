@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -32,6 +34,10 @@ struct PictureLoader::Lane {
 };
 
 namespace {
+
+// Loading threads started and not yet returned. Counted up before the thread starts, down as its
+// last act on what the loads hold.
+std::atomic<int> g_threads_at_work{0};
 
 // Qt's decoders cannot be stopped midway: a load superseded by then decodes to its end.
 LoadedPicture load_picture(const std::function<ByteSet()>& read,
@@ -70,12 +76,14 @@ void PictureLoader::load(std::function<ByteSet()> read, std::function<void(Loade
   std::unique_lock lock(lane_->mutex);
   lane_->waiting = Lane::Request{number, std::move(read), deliver};
   if (lane_->running) return;
+  ++g_threads_at_work;
   try {
     std::thread([lane = lane_] {
       for (;;) {
         std::unique_lock lock(lane->mutex);
         if (!lane->waiting) {
           lane->running = false;
+          --g_threads_at_work;
           return;
         }
         Lane::Request request = std::move(*lane->waiting);
@@ -86,6 +94,7 @@ void PictureLoader::load(std::function<ByteSet()> read, std::function<void(Loade
     }).detach();
     lane_->running = true;
   } catch (const std::system_error&) {
+    --g_threads_at_work;
     lane_->waiting.reset();
     lock.unlock();
     deliver({});
@@ -96,6 +105,16 @@ void PictureLoader::drop_loads() {
   ++lane_->latest;
   std::lock_guard lock(lane_->mutex);
   lane_->waiting.reset();
+}
+
+bool picture_thread_at_work() {
+  return g_threads_at_work.load() > 0;
+}
+
+void end_here_while_pictures_decode(int status) {
+  if (!picture_thread_at_work()) return;
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace tavu::ui

@@ -47,6 +47,15 @@ class PictureLoader {
   std::shared_ptr<Lane> lane_;
 };
 
+// Whether a loading thread is still at work on a load (a superseded one included).
+bool picture_thread_at_work();
+
+// For the end of main, once the program has closed: while a loading thread is at work, ends the
+// process here with `status`, its output flushed, and runs no at-exit handler or destructor of a
+// static object. The decode uses Qt's image plug-ins and other objects of Qt's to its end, and the
+// process's usual end destroys them under it. Otherwise it returns and the program ends as usual.
+void end_here_while_pictures_decode(int status);
+
 // Tests: runs on the loading thread after `read` and before the decode, so it may hold the decode
 // until the test releases it.
 extern Seam<void()> picture_decode_gate_seam;
