@@ -101,20 +101,24 @@ TEST(BackgroundLoading, TheWindowShowsWhatItShowedUntilThePictureIsDecoded) {
   }
 }
 
-// The superseded load ends last, so its result comes after the later change and is dropped.
+// A superseded load's result is dropped, whether its read comes back before the later change is
+// shown or after.
 TEST(BackgroundLoading, ALaterChangeSupersedesALoadUnderWay) {
   struct Case {
     const char* what;
-    std::function<void(WindowEx&, HeldRead&, const Done&)> change;
+    std::function<void(WindowEx&, HeldRead&, const Done&, HeldRead&)> change;
   };
   const Case cases[] = {
-      {"another load, ended first",
-       [](WindowEx& skin, HeldRead& read, const Done& done) {
+      // Loads run one at a time: the later one waits until the superseded read comes back, unless
+      // the superseded one had not begun, when it is dropped unread.
+      {"another load",
+       [](WindowEx& skin, HeldRead& read, const Done& done, HeldRead& superseded) {
          skin.load_background_picture(read.read(), done.callback());
+         superseded.release_and_settle();
          read.release_and_settle();
        }},
-      {"a picture set at once", [](WindowEx& skin, HeldRead&,
-                                   const Done&) { skin.set_background_picture(plain(Qt::blue)); }},
+      {"a picture set at once", [](WindowEx& skin, HeldRead&, const Done&,
+                                   HeldRead&) { skin.set_background_picture(plain(Qt::blue)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,7 +129,7 @@ TEST(BackgroundLoading, ALaterChangeSupersedesALoadUnderWay) {
     skin->load_background_picture(superseded.read(), superseded_done.callback());
     HeldRead later(plain(Qt::blue));
     Done later_done;
-    c.change(*skin, later, later_done);
+    c.change(*skin, later, later_done, superseded);
     EXPECT_FALSE(skin->background_loading());
     EXPECT_EQ(skin->background_picture(), plain(Qt::blue));
 
@@ -167,6 +171,11 @@ void pass_decode_gate() {
 TEST(BackgroundLoading, LoadsChosenWhileOneDecodesRunOneAtATime) {
   const ScopedSeam gate(picture_decode_gate_seam, [] { pass_decode_gate(); });
   decodes().gate.rearm();
+  {
+    std::lock_guard lock(decodes().mutex);
+    decodes().read.clear();
+  }
+  decodes().most_at_gate = 0;
   const Qt::GlobalColor colours[] = {Qt::red,  Qt::blue,    Qt::yellow,   Qt::cyan,
                                      Qt::gray, Qt::magenta, Qt::darkBlue, Qt::white};
   auto host = test::make_host(40, 40);
