@@ -98,7 +98,8 @@ struct PathFigures {
 
 // Opens the file and mixes it to its end as fast as the decoder goes.
 bool layer_path(const std::string& path, PathFigures* figures) {
-  tavu::audio::use_pulled_device(true);
+  const tavu::ScopedSeam device(tavu::audio::device_opener_seam,
+                                tavu::audio::device_stand_in(true));
   tavu::BASS_Init(-1, 44100, 0, nullptr, nullptr);
   auto open_start = Clock::now();
   double cpu_start = process_cpu_seconds();

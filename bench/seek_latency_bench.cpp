@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     files = make_files(folder);
   }
-  tavu::audio::use_pulled_device(true);
+  const tavu::ScopedSeam device(tavu::audio::device_opener_seam,
+                                tavu::audio::device_stand_in(true));
   tavu::BASS_Init(-1, 44100, 0, nullptr, nullptr);
   for (const std::string& path : files) {
     std::vector<double> latencies = seek_latencies(path);

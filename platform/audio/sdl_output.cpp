@@ -9,6 +9,8 @@
 
 namespace tavu::audio {
 
+constinit Seam<void()> device_callback_seam;
+
 namespace {
 
 // About 46 ms at 44.1 kHz. The sound server wakes the device thread a few times per block, so the
@@ -85,6 +87,7 @@ bool SdlOutput::lost() const {
 }
 
 void SdlOutput::fill(void* self, unsigned char* bytes, int length) {
+  if (auto* entered = device_callback_seam.get()) entered();
   auto& output = *static_cast<SdlOutput*>(self);
   bool starting = false;
   {

@@ -9,8 +9,13 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/output.h"
+#include "platform/runtime/seam.h"
 
 namespace tavu::audio {
+
+// Called on the device's thread at each entry to the callback, before it rests or mixes (tests
+// tell by it what SDL handed on before the callback first ran).
+extern Seam<void()> device_callback_seam;
 
 class SdlOutput : public Output {
  public:

@@ -1,33 +1,14 @@
 #include "platform/audio/sound_device.h"
 
-#include <mutex>
-
 #include "platform/audio/sdl_output.h"
 
 namespace tavu::audio {
 
-namespace {
-
-std::mutex opener_mutex;
-DeviceOpener& opener() {
-  static DeviceOpener instance;
-  return instance;
-}
-
-}  // namespace
-
-void set_device_opener(DeviceOpener replacement) {
-  std::lock_guard lock(opener_mutex);
-  opener() = std::move(replacement);
-}
+constinit Seam<std::unique_ptr<Output>(int device, Mixer& mixer)> device_opener_seam;
 
 std::unique_ptr<Output> open_device(int device, Mixer& mixer) {
-  DeviceOpener chosen;
-  {
-    std::lock_guard lock(opener_mutex);
-    chosen = opener();
-  }
-  return chosen ? chosen(device, mixer) : SdlOutput::open(device, mixer);
+  if (auto* opener = device_opener_seam.get()) return opener(device, mixer);
+  return SdlOutput::open(device, mixer);
 }
 
 }  // namespace tavu::audio

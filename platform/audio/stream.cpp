@@ -7,6 +7,8 @@
 
 namespace tavu::audio {
 
+constinit Seam<void()> length_count_gate_seam;
+
 namespace {
 
 // Decoded sound kept ahead of the mixer: about 3 s of CD audio, whatever the channel count.
@@ -137,6 +139,7 @@ bool Stream::wants_frames() const {
 
 void Stream::count_length(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
+  if (auto* gate = length_count_gate_seam.get()) gate();
   bool final = decoder_->count_length(kPacketsPerCount);
   std::int64_t frames = decoder_->length_frames();
   lock.lock();

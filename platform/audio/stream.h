@@ -20,8 +20,13 @@
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/pcm_ring.h"
+#include "platform/runtime/seam.h"
 
 namespace tavu::audio {
+
+// Tests: runs on a stream's thread before each step of its length count, so it may hold the count
+// until the test has seen the length given at open.
+extern Seam<void()> length_count_gate_seam;
 
 class Stream {
  public:

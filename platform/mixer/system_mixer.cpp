@@ -1,25 +1,17 @@
 #include "platform/mixer/system_mixer.h"
 
+#include <memory>
+
 #include "platform/mixer/alsa_mixer.h"
 
 namespace tavu {
 
-namespace {
-
-std::unique_ptr<SystemMixer>& current() {
-  static std::unique_ptr<SystemMixer> mixer;
-  return mixer;
-}
-
-}  // namespace
+constinit Seam<SystemMixer&()> system_mixer_seam;
 
 SystemMixer& system_mixer() {
-  if (!current()) current() = make_alsa_mixer();
-  return *current();
-}
-
-void set_system_mixer(std::unique_ptr<SystemMixer> mixer) {
-  current() = std::move(mixer);
+  if (auto* stand_in = system_mixer_seam.get()) return stand_in();
+  static const std::unique_ptr<SystemMixer> real = make_alsa_mixer();
+  return *real;
 }
 
 }  // namespace tavu

@@ -1,7 +1,7 @@
 // The system mixer: the master volume of the sound card's output line. Used from the UI thread.
 #pragma once
 
-#include <memory>
+#include "platform/runtime/seam.h"
 
 namespace tavu {
 
@@ -19,7 +19,7 @@ class SystemMixer {
 
 // The mixer of the main window (系统音量1): the real one, unless a test put its own in place.
 SystemMixer& system_mixer();
-// Puts `mixer` in place of the real one (tests); null brings the real one back.
-void set_system_mixer(std::unique_ptr<SystemMixer> mixer);
+// The mixer in place of the real one (tests); what it returns lives as long as the process.
+extern Seam<SystemMixer&()> system_mixer_seam;
 
 }  // namespace tavu

@@ -49,12 +49,9 @@ std::string user_dirs_value(const std::string& key) {
   return {};
 }
 
-std::string& program_folder_override() {
-  static std::string folder;
-  return folder;
-}
-
 }  // namespace
+
+constinit Seam<std::string> program_folder_seam;
 
 std::string appdata_folder() {
   for (const char* name : {"APPDATA", "XDG_CONFIG_HOME"}) {
@@ -76,14 +73,10 @@ std::string music_folder() {
 }
 
 std::string program_folder() {
-  if (!program_folder_override().empty()) return program_folder_override();
+  if (const std::string* folder = program_folder_seam.get()) return *folder;
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string(".") : exe.parent_path().string();
-}
-
-void set_program_folder(const std::string& folder) {
-  program_folder_override() = folder;
 }
 
 }  // namespace tavu

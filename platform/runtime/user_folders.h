@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/runtime/seam.h"
+
 namespace tavu {
 
 // "appdata": $APPDATA when set, else $XDG_CONFIG_HOME, else the profile's ".config".
@@ -14,9 +16,9 @@ std::string userprofile_folder();
 // The user's music folder: XDG_MUSIC_DIR of the user's user-dirs.dirs when it names one, else
 // "Music" in the profile folder.
 std::string music_folder();
-// The folder of the running executable; tests may put another in its place.
+// The folder of the running executable, unless a test put another in its place.
 std::string program_folder();
-// Puts `folder` in place of the executable's folder; empty restores it.
-void set_program_folder(const std::string& folder);
+// A folder in place of the executable's (tests).
+extern Seam<std::string> program_folder_seam;
 
 }  // namespace tavu

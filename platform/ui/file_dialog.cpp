@@ -9,11 +9,9 @@
 
 namespace tavu::ui {
 
+constinit Seam<std::optional<std::string>(const FileDialog& dialog)> file_dialog_answerer_seam;
+
 namespace {
-FileDialogAnswerer& answerer() {
-  static FileDialogAnswerer instead_of_a_person;
-  return instead_of_a_person;
-}
 
 // The person's choice in a modal open-file dialog over the active window. The dialog lives on the
 // heap and is watched: closing that window deletes it with the window's other children, which a
@@ -47,15 +45,12 @@ std::string qt_name_filters(const std::string& filter) {
 
 bool FileDialog::show() {
   const std::weak_ptr<const bool> alive = alive_;
+  auto* answerer = file_dialog_answerer_seam.get();
   const std::optional<std::string> chosen =
-      answerer() ? answerer()(*this) : ask_person(title_, filter_);
+      answerer != nullptr ? answerer(*this) : ask_person(title_, filter_);
   if (alive.expired() || !chosen) return false;
   chosen_file_ = *chosen;
   return true;
-}
-
-void set_file_dialog_answerer(FileDialogAnswerer replacement) {
-  answerer() = std::move(replacement);
 }
 
 }  // namespace tavu::ui

@@ -2,10 +2,11 @@
 // file. Tests put an answerer in place of the person.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/runtime/seam.h"
 
 namespace tavu::ui {
 
@@ -43,9 +44,8 @@ class FileDialog {
 // The Qt name filters of a filter text: "Pictures|*.png;*.jpg" gives "Pictures (*.png *.jpg)".
 std::string qt_name_filters(const std::string& filter);
 
-// Replaces the dialog with `answerer`, which gets the dialog and returns the chosen path or
-// nothing for a cancel; an empty function brings the real dialog back.
-using FileDialogAnswerer = std::function<std::optional<std::string>(const FileDialog& dialog)>;
-void set_file_dialog_answerer(FileDialogAnswerer answerer);
+// Answers in place of the person (tests): gets the dialog, returns the chosen path or nothing for
+// a cancel. Called on the UI thread.
+extern Seam<std::optional<std::string>(const FileDialog& dialog)> file_dialog_answerer_seam;
 
 }  // namespace tavu::ui

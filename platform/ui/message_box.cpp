@@ -7,24 +7,15 @@
 
 namespace tavu::ui {
 
-namespace {
-MessageBoxAnswerer& answerer() {
-  static MessageBoxAnswerer instead_of_a_person;
-  return instead_of_a_person;
-}
-}  // namespace
+constinit Seam<void(const std::string& text, const std::string& title)> message_box_answerer_seam;
 
 void message_box(const std::string& text, const std::string& title) {
-  if (answerer()) return answerer()(text, title);
+  if (auto* answerer = message_box_answerer_seam.get()) return answerer(text, title);
   // Messages break their lines with "\r\n"; Qt wants "\n".
   const QString shown = qt_text(text).replace("\r\n", "\n");
   QMessageBox box(QMessageBox::Information, qt_text(title), shown, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
-}
-
-void set_message_box_answerer(MessageBoxAnswerer replacement) {
-  answerer() = std::move(replacement);
 }
 
 }  // namespace tavu::ui

@@ -6,6 +6,8 @@
 
 namespace tavu {
 
+constinit Seam<bool(std::stop_token stop)> hint_wait_seam;
+
 namespace {
 
 constexpr int kHintPeriodMs = 8000;
@@ -13,13 +15,8 @@ constexpr const char* kDropHint = "将歌曲拖入窗口即可添加";  // the f
 constexpr const char* kDropHintToList = "将歌曲拖入窗口即可添加到列表";
 constexpr const char* kSwipeHint = "按住鼠标右键在窗口滑动可以切歌";
 
-HintWait& hint_wait() {
-  static HintWait wait;
-  return wait;
-}
-
 bool wait_for_next_hint(std::stop_token stop) {
-  if (const HintWait& wait = hint_wait()) return wait(stop);
+  if (auto* wait = hint_wait_seam.get()) return wait(stop);
   return sleep_unless_stopped(stop, kHintPeriodMs);
 }
 
@@ -34,10 +31,6 @@ void hint_thread_entry(std::stop_token stop, ui::ContextGuard window) {
                                                                             : kDropHintToList);
     });
   }
-}
-
-void set_hint_wait(HintWait wait) {
-  hint_wait() = std::move(wait);
 }
 
 }  // namespace tavu

@@ -3,7 +3,6 @@
 // the hint thread.
 #pragma once
 
-#include <functional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -54,9 +53,8 @@ void bind_dropped_files(MainWindow& m);
 // The hint thread: every 8000 ms switches the hint label 标签EX8 between the swipe hint and the
 // drop hint, until stopped.
 void hint_thread_entry(std::stop_token stop, ui::ContextGuard window);
-// The hint thread's pause between two switches (tests put their own in place); false ends the
-// thread. An empty function restores the 8000 ms pause.
-using HintWait = std::function<bool(std::stop_token)>;
-void set_hint_wait(HintWait wait);
+// The hint thread's pause between two switches in place of the 8000 ms one (tests); false ends
+// the thread.
+extern Seam<bool(std::stop_token stop)> hint_wait_seam;
 
 }  // namespace tavu

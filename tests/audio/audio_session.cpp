@@ -128,12 +128,12 @@ void expect_plays_on_ticks(DrivenTicks& ticks, StreamHandle stream, std::int64_t
   EXPECT_EQ(BASS_ChannelGetPosition(stream), expected);
 }
 
-AudioSession::AudioSession(bool clocked) : clocked_(clocked) {}
+AudioSession::AudioSession(bool clocked)
+    : device_(audio::device_opener_seam, audio::device_stand_in(!clocked)), clocked_(clocked) {}
 
 void AudioSession::SetUp() {
   // No sound card in tests: SDL's dummy driver means the null output.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  audio::use_pulled_device(!clocked_);
   ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 1);
   if (clocked_) {
     ASSERT_FALSE(audio::sound_device_opened());

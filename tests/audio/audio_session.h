@@ -12,6 +12,7 @@
 #include "platform/audio/decoder.h"
 #include "platform/audio/read_guard.h"
 #include "platform/runtime/clock.h"
+#include "tests/support/audio_tap.h"
 #include "tests/support/temp_file.h"
 
 namespace tavu::test {
@@ -82,6 +83,7 @@ class AudioSession : public ::testing::Test {
   TempDir dir_;
 
  private:
+  const ScopedSeam<audio::DeviceOpener> device_;
   // The count at open also stops at a deadline, which a busy machine's clock may pass: lengths
   // the tests expect exact at open are counted on a clock that stands still.
   const ScopedSeam<audio::ReadClock::time_point()> still_read_clock_{

@@ -58,17 +58,28 @@ std::vector<std::int16_t> read_samples(const std::filesystem::path& path) {
   return samples;
 }
 
+// The disk device's file, and how many bytes of it SDL had written when the device's thread first
+// entered our callback: SDL opens a device paused and hands on silence of its own until we let it
+// run, for as long as the opening thread is held. Both are read on the device's thread.
+std::filesystem::path g_device_file;
+std::atomic<std::int64_t> g_written_before_callback{-1};
+
+void note_first_callback() {
+  if (g_written_before_callback >= 0) return;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(g_device_file, error);
+  g_written_before_callback = error ? 0 : static_cast<std::int64_t>(size);
+}
+
 TEST(SoundDevice, AStartAfterRestingIsHeardWithoutSilenceAhead) {
   test::TempDir dir;
   std::string tone = test::make_tone_file(dir, test::tone_kinds()[3], 1.0);
   if (tone.empty()) GTEST_SKIP() << "flac encoder missing";
-  const std::filesystem::path written = dir.path() / "device.raw";
+  g_device_file = dir.path() / "device.raw";
+  g_written_before_callback = -1;
+  const ScopedSeam callback(audio::device_callback_seam, &note_first_callback);
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv file("SDL_DISKAUDIOFILE", written.string());
-  // The disk device takes a block every 20 ms, faster than a sound card (46 ms a block), and
-  // slow enough that the moment between SDL's opening of the device, paused, and our letting it
-  // run gives it one block of silence at most, even on a busy machine.
-  ScopedEnv delay("SDL_DISKAUDIODELAY", "20");
+  ScopedEnv file("SDL_DISKAUDIOFILE", g_device_file.string());
 
   audio::Mixer mixer(44100);
   auto decoder = audio::Decoder::open(tone);
@@ -78,6 +89,9 @@ TEST(SoundDevice, AStartAfterRestingIsHeardWithoutSilenceAhead) {
   {
     auto device = audio::SdlOutput::open(-1, mixer);
     if (device == nullptr) GTEST_SKIP() << "SDL has no disk driver";
+    // The resting device's thread waits in our callback, where it hands on nothing.
+    ASSERT_TRUE(test::holds_within(60, [] { return g_written_before_callback >= 0; }))
+        << "the device's thread never entered the callback while the device rested";
     // Resting long enough for a paused device to have handed on many blocks of silence.
     sleep_for_ms(200);
     stream->play(false);
@@ -94,14 +108,16 @@ TEST(SoundDevice, AStartAfterRestingIsHeardWithoutSilenceAhead) {
   }
   mixer.remove(*stream);
 
-  std::vector<std::int16_t> samples = read_samples(written);
-  ASSERT_FALSE(samples.empty());
-  std::size_t first_loud = 0;
+  std::vector<std::int16_t> samples = read_samples(g_device_file);
+  const auto ours_from = static_cast<std::size_t>(g_written_before_callback) / sizeof(std::int16_t);
+  ASSERT_LT(ours_from, samples.size());
+  std::size_t first_loud = ours_from;
   while (first_loud < samples.size() && std::abs(samples[first_loud]) < 1000) ++first_loud;
-  // SDL opens a device paused, and its thread may hand on one block of silence before the device
-  // is let run; the tone rises from 0 and is loud within its first quarter period (25 frames).
-  EXPECT_LT(first_loud / 2, 2048u + 100u)
-      << "the device played " << first_loud / 2 << " frames of silence before the start";
+  // From the callback's first entry on, the song comes at once: the tone rises from 0 and is loud
+  // within its first quarter period (25 frames).
+  EXPECT_LT((first_loud - ours_from) / 2, 100u)
+      << "the device played " << (first_loud - ours_from) / 2
+      << " frames of silence before the start";
 }
 
 // The device's thread rests inside SDL's callback, holding SDL's lock on the device, which SDL's
@@ -114,7 +130,7 @@ TEST(SoundDevice, ARestingDeviceIsClosedAfterASecondAndOpenedAgainToPlay) {
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", (dir.path() / "device.raw").string());
   test::DrivenTicks ticks;
-  audio::use_pulled_device(false);
+  const ScopedSeam device(audio::device_opener_seam, audio::device_stand_in(false));
   ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), 1);
   struct FreeAtEnd {
     ~FreeAtEnd() { BASS_Free(); }

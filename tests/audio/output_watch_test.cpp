@@ -120,7 +120,8 @@ TEST_F(OutputWatch, WhileTheDeviceIsGoneTheNullOutputKeepsThePaceAndTheDeviceIsT
   EXPECT_FALSE(device_open());
   ticks_.advance(1);
   ASSERT_TRUE(test::holds_within(60, [] { return device_open(); }));
-  EXPECT_TRUE(audio::pulled_device_running());
+  // The watch lets the device run just after opening it.
+  ASSERT_TRUE(test::holds_within(60, [] { return audio::pulled_device_running(); }));
   std::int64_t back = BASS_ChannelGetPosition(stream);
   sleep_for_ms(150);
   EXPECT_EQ(BASS_ChannelGetPosition(stream), back);

@@ -2,16 +2,12 @@
 // the calls on handles that are not there.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/runtime/clock.h"
 #include "tests/audio/audio_session.h"
+#include "tests/support/holds_within.h"
 
 namespace tavu {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class Playback : public test::AudioSession {
  protected:
@@ -20,9 +16,6 @@ class Playback : public test::AudioSession {
     std::string path = test::make_tone_file(dir_, kind, seconds);
     EXPECT_FALSE(path.empty());
     return BASS_StreamCreateFile(0, path, 0, 0, 0);
-  }
-  static double since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
   }
 };
 
@@ -61,24 +54,23 @@ TEST_F(PlaybackOnTicks, PositionFollowsTheClockAndHoldsWhilePausedOrStopped) {
   test::expect_plays_on_ticks(ticks_, stream, 0, 100);
 }
 
-TEST_F(Playback, TheEndGivesAtLeastLengthMinusOneAndStaysThere) {
+TEST_F(PlaybackOnTicks, TheEndGivesAtLeastLengthMinusOneAndStaysThere) {
   for (const auto& kind : test::tone_kinds()) {
     SCOPED_TRACE(kind.name);
     StreamHandle stream = open_tone(1, kind);
     ASSERT_NE(stream, 0u);
     std::int64_t length = BASS_ChannelGetLength(stream);
     // Start close to the end: 0.25 s before it, on a whole frame.
-    ASSERT_EQ(BASS_ChannelSetPosition(stream, length - 44100 - (length % 4)), 1);
+    const std::int64_t start = length - 44100 - (length % 4);
+    ASSERT_EQ(BASS_ChannelSetPosition(stream, start), 1);
     ASSERT_EQ(BASS_ChannelPlay(stream, 0), 1);
-    std::int64_t position = BASS_ChannelGetPosition(stream);
-    EXPECT_LT(position, length - 1);
-    auto start = Clock::now();
-    while (position < length - 1 && since(start) < 60) {
-      sleep_for_ms(20);
-      position = BASS_ChannelGetPosition(stream);
-    }
-    EXPECT_GE(position, length - 1);
-    EXPECT_GT(since(start), 0.15);  // it played there, it did not jump
+    EXPECT_LT(BASS_ChannelGetPosition(stream), length - 1);
+    // It plays there with the clock, it does not jump.
+    test::expect_plays_on_ticks(ticks_, stream, start, 200);
+    ticks_.advance(100);
+    EXPECT_TRUE(
+        test::holds_within(60, [&] { return BASS_ChannelGetPosition(stream) >= length - 1; }));
+    ticks_.advance(100);
     sleep_for_ms(100);
     EXPECT_GE(BASS_ChannelGetPosition(stream), length - 1);
     // Played again from the beginning, it is no longer at its end.

@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include "platform/audio/read_guard.h"
+#include "platform/audio/stream.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/files.h"
 #include "tests/audio/audio_session.h"
 #include "tests/support/encoders.h"
+#include "tests/support/held_gate.h"
 
 namespace tavu {
 namespace {
@@ -220,9 +222,14 @@ TEST_F(StreamEnd, ALongMp3WithoutInfoFrameIsCountedWhileItPlays) {
       test::shell_quote(wav) + " && lame --quiet -t -V 2 " + test::shell_quote(wav) + " " +
       test::shell_quote(path)));
   std::int64_t decoded = decoded_bytes(path);
+  // The count on the stream's thread waits until the test has the length given at open.
+  static test::HeldGate count_gate;
+  count_gate.rearm();
+  const ScopedSeam hold_count(audio::length_count_gate_seam, [] { count_gate.pass(); });
   StreamHandle stream = BASS_StreamCreateFile(0, path, 0, 0, 0);
   ASSERT_NE(stream, 0u);
   std::int64_t estimate = BASS_ChannelGetLength(stream);
+  count_gate.hold(false);
   EXPECT_LT(estimate, decoded - 44100 * 4);
   std::int64_t end = play_to_end(stream, estimate);
   EXPECT_GE(end, decoded);

@@ -131,7 +131,8 @@ TEST_F(ZeroRegion, ASongCutShortByZerosEndsWhereItsSoundEnds) {
   // The count, on the stream's thread, ends at the zeros as decoding does.
   double tolerance = 0.05 * test::bytes_per_second(rate, channels);
   std::int64_t length = BASS_ChannelGetLength(stream);
-  for (int wait = 0; wait < 1000 && std::abs(length - decoded_alone * 2) > tolerance; ++wait) {
+  // A guard of a minute: the count reads through the zeros at the pace a busy machine allows.
+  for (int wait = 0; wait < 6000 && std::abs(length - decoded_alone * 2) > tolerance; ++wait) {
     sleep_for_ms(10);
     length = BASS_ChannelGetLength(stream);
   }

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -75,13 +74,16 @@ ByteSet lying_elf(const Lie& lie) {
 // With the module at `module`, whether the first start of the sound leaves the player mute and
 // tells the user once, and a later start does not tell again.
 bool mute_and_told_once(const std::string& module, const std::string& program_folder) {
+  static test::FakeSystemMixer mixer;
+  static std::vector<std::pair<std::string, std::string>> messages;
+  messages.clear();
   const ScopedSeam module_path(deferred_module_path_seam, module);
-  set_program_folder(program_folder);
-  set_system_mixer(std::make_unique<test::FakeSystemMixer>());
-  std::vector<std::pair<std::string, std::string>> messages;
-  ui::set_message_box_answerer([&](const std::string& text, const std::string& title) {
-    messages.emplace_back(text, title);
-  });
+  const ScopedSeam folder(program_folder_seam, program_folder);
+  const ScopedSeam stand_in(system_mixer_seam, []() -> SystemMixer& { return mixer; });
+  const ScopedSeam answerer(ui::message_box_answerer_seam,
+                            [](const std::string& text, const std::string& title) {
+                              messages.emplace_back(text, title);
+                            });
   ensure_audio_output();  // the first song of the run
   const std::string failure = deferred_layers_failure();
   const bool told = messages.size() == 1 && messages[0].second == "提示" &&

@@ -36,19 +36,24 @@ TEST_F(NoSoundCard, NothingIsSelectedAndNothingChanges) {
   EXPECT_FALSE(make_alsa_mixer()->mixer_set_volume(1, 1));
 }
 
-TEST_F(NoSoundCard, AStandInTakesTheRealMixersPlaceUntilRemoved) {
-  auto owned = std::make_unique<test::FakeSystemMixer>(65536);
-  test::FakeSystemMixer* fake = owned.get();
-  set_system_mixer(std::move(owned));
-  SystemMixer& mixer = system_mixer();
-  EXPECT_EQ(&mixer, fake);
-  mixer.mixer_select_line(4);
-  int a = mixer.mixer_volume_maximum();
-  int b = mixer.mixer_volume_maximum();
-  mixer.mixer_set_volume(a, b);
-  EXPECT_THAT(fake->calls, ElementsAre("select 4", "maximum", "maximum", "set 65536 65536"));
+test::FakeSystemMixer& fake_mixer() {
+  static test::FakeSystemMixer mixer(65536);
+  return mixer;
+}
 
-  set_system_mixer(nullptr);  // the real one again: it finds no card, where the stand-in had one
+TEST_F(NoSoundCard, AStandInTakesTheRealMixersPlaceUntilRemoved) {
+  {
+    const ScopedSeam stand_in(system_mixer_seam, []() -> SystemMixer& { return fake_mixer(); });
+    SystemMixer& mixer = system_mixer();
+    EXPECT_EQ(&mixer, &fake_mixer());
+    mixer.mixer_select_line(4);
+    int a = mixer.mixer_volume_maximum();
+    int b = mixer.mixer_volume_maximum();
+    mixer.mixer_set_volume(a, b);
+    EXPECT_THAT(fake_mixer().calls,
+                ElementsAre("select 4", "maximum", "maximum", "set 65536 65536"));
+  }
+  // The real one again: it finds no card, where the stand-in had one.
   EXPECT_FALSE(system_mixer().mixer_select_line(4));
 }
 

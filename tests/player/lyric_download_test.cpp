@@ -466,13 +466,15 @@ TEST_F(LyricDownload, OpensNoMessageWhileItsMessageIsOpen) {
   // its download saves its file but opens no second box, so boxes never nest.
   service_.set_page(kFullSearch, page_linking("/lrc/1.lrc"));
   const std::filesystem::path second = dir_.path() / "二.mp3";
-  const int second_row = add_song(second.string(), kTitle, kArtist, kAlbum);
-  ui::set_message_box_answerer([&](const std::string& text, const std::string& title) {
-    messages_.push_back({text, title});
-    if (messages_.size() > 1) return;
-    start_song(second_row);
-    tick_at(0);
-  });
+  static int second_row;
+  second_row = add_song(second.string(), kTitle, kArtist, kAlbum);
+  const ScopedSeam answerer(ui::message_box_answerer_seam,
+                            [](const std::string& text, const std::string& title) {
+                              messages_.push_back({text, title});
+                              if (messages_.size() > 1) return;
+                              start_song(second_row);
+                              tick_at(0);
+                            });
   start_the_song(dir_.path());
   tick_at(0);
   EXPECT_EQ(messages_.size(), 1u);
@@ -490,8 +492,9 @@ TEST_F(LyricDownload, OpensNoMessageWhileItsMessageIsOpen) {
 TEST_F(LyricDownload, ASongStartedWhileTheMessageIsOpenKeepsItsLyricTimer) {
   // The message box runs events: a song may start (and start the timer) before it is closed.
   service_.set_page(kFullSearch, page_linking("/lrc/1.lrc"));
-  ui::set_message_box_answerer(
-      [this](const std::string&, const std::string&) { window().时钟2->set_interval_ms(100); });
+  const ScopedSeam answerer(
+      ui::message_box_answerer_seam,
+      [](const std::string&, const std::string&) { window().时钟2->set_interval_ms(100); });
   start_the_song(dir_.path());
   tick_at(0);
   EXPECT_TRUE(path_exists(lyric_file()));

@@ -40,13 +40,15 @@ void LyricWindowTest::SetUp() {
   now_ = 1000000;
   g_clock_start = now_;
   ticks_.emplace(clock_ticks_seam, [] { return now_.load(); });
-  ui::set_message_box_answerer([this](const std::string& text, const std::string& title) {
-    messages_.push_back({text, title});
-  });
+  messages_.clear();
+  answerer_.emplace(ui::message_box_answerer_seam,
+                    [](const std::string& text, const std::string& title) {
+                      messages_.push_back({text, title});
+                    });
 }
 
 void LyricWindowTest::TearDown() {
-  ui::set_message_box_answerer({});
+  answerer_.reset();
   ticks_.reset();
   close_main_window();
   ::unsetenv("TAVU_LYRICS_SEARCH_ROOT");

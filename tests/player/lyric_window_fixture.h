@@ -28,14 +28,14 @@ class LyricWindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  MainWindow& window() { return *main_window(); }
+  static MainWindow& window() { return *main_window(); }
   // Appends a playlist row with the song's path, title, artist and album; returns its number.
   int add_song(const std::string& path, const std::string& title = {},
                const std::string& artist = {}, const std::string& album = {});
   // Makes `row` the current song, started now as the player starts one.
-  void start_song(int row);
+  static void start_song(int row);
   // Sets the tick count `ms` after the start of the current song and lets the lyric timer tick.
-  void tick_at(std::int64_t ms);
+  static void tick_at(std::int64_t ms);
   std::string current_line() { return window().标签EX6->caption(); }
   std::string next_line() { return window().标签EX7->caption(); }
 
@@ -43,10 +43,13 @@ class LyricWindowTest : public ::testing::Test {
   TempDir current_folder_;
   // The tick count: the audio output's thread reads it too.
   static inline std::atomic<std::uint32_t> now_{0};
-  std::vector<ShownMessage> messages_;
+  // The message boxes shown, in order (the answerer's record).
+  static inline std::vector<ShownMessage> messages_;
 
  private:
-  std::optional<ScopedSeam<std::uint32_t()>> ticks_;  // from SetUp to TearDown
+  // From SetUp to TearDown.
+  std::optional<ScopedSeam<std::uint32_t()>> ticks_;
+  std::optional<ScopedSeam<void(const std::string&, const std::string&)>> answerer_;
 };
 
 }  // namespace tavu::test

@@ -187,10 +187,14 @@ int loudest(std::size_t frames, std::size_t skip = 0) {
 }
 
 TEST_F(Playback, TheVolumeSliderScalesTheSoundFromTheFirstSample) {
-  audio::use_pulled_device(true);  // mixed only when the test pulls
-  MainWindow& m = start_with_songs();
-  ensure_audio_output();
-  audio::use_pulled_device(false);
+  MainWindow* started = nullptr;
+  {
+    // Mixed only when the test pulls.
+    const ScopedSeam device(audio::device_opener_seam, audio::device_stand_in(true));
+    started = &start_with_songs();
+    ensure_audio_output();
+  }
+  MainWindow& m = *started;
   auto set_volume_slider = [&](int position) {
     m.滑块条EX2->set_position(position);
     m.滑块条EX2->position_changed.raise();

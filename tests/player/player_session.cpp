@@ -71,6 +71,12 @@ void reset_player_state() {
   g_shutting_down = false;
 }
 
+// The sessions' stand-in for the system mixer: it outlives each session's seam.
+FakeSystemMixer& session_mixer() {
+  static FakeSystemMixer mixer;
+  return mixer;
+}
+
 }  // namespace
 
 void make_song(const std::filesystem::path& path, const SongTags& tags, double seconds) {
@@ -96,19 +102,21 @@ void wait_for_song_open() {
   ASSERT_TRUE(process_events_until([] { return !song_open_pending(); }));
 }
 
-PlayerSession::PlayerSession() {
+PlayerSession::PlayerSession()
+    : mixer_(&session_mixer()),
+      program_folder_(program_folder_seam, program_folder().string()),
+      mixer_stand_in_(system_mixer_seam, []() -> SystemMixer& { return session_mixer(); }),
+      answerer_(ui::message_box_answerer_seam,
+                [](const std::string& text, const std::string& title) {
+                  messages_.emplace_back(text, title);
+                }) {
   const std::string home = home_.path().string();
   setenv("HOME", home.c_str(), 1);
   for (const char* name : {"APPDATA", "USERPROFILE", "XDG_CONFIG_HOME"}) unsetenv(name);
   std::filesystem::create_directories(music_folder());
   std::filesystem::create_directories(program_folder());
-  set_program_folder(program_folder().string());
-  auto mixer = std::make_unique<FakeSystemMixer>(87);
-  mixer_ = mixer.get();
-  set_system_mixer(std::move(mixer));
-  ui::set_message_box_answerer([this](const std::string& text, const std::string& title) {
-    messages_.emplace_back(text, title);
-  });
+  *mixer_ = FakeSystemMixer(87);
+  messages_.clear();
   reset_player_state();
   init_globals();
   register_player_handlers();
@@ -118,9 +126,6 @@ PlayerSession::~PlayerSession() {
   close_main_window();
   if (SettingsWindow* s = settings_window()) close_now(s->window);
   cleanup_at_exit();
-  ui::set_message_box_answerer(nullptr);
-  set_system_mixer(nullptr);
-  set_program_folder("");
 }
 
 MainWindow& PlayerSession::start() {

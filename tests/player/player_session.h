@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/seam.h"
 #include "player/windows/main_window.h"
 #include "tests/support/fake_system_mixer.h"
 #include "tests/support/temp_file.h"
@@ -58,8 +59,13 @@ class PlayerSession : public ::testing::Test {
   TempDir home_;
   MainWindow* m_ = nullptr;
   // Message boxes shown, as {text, title}.
-  std::vector<std::pair<std::string, std::string>> messages_;
-  FakeSystemMixer* mixer_;  // in place of the system's, owned by the mixer layer
+  static inline std::vector<std::pair<std::string, std::string>> messages_;
+  FakeSystemMixer* mixer_;  // in place of the system's, fresh for each session
+
+ private:
+  const ScopedSeam<std::string> program_folder_;
+  const ScopedSeam<SystemMixer&()> mixer_stand_in_;
+  const ScopedSeam<void(const std::string&, const std::string&)> answerer_;
 };
 
 }  // namespace tavu::test

@@ -179,8 +179,9 @@ class HintGate {
 };
 
 TEST_F(Playlist, HintLabelAlternatesAfterEachPause) {
-  HintGate gate;
-  set_hint_wait([&](std::stop_token stop) { return gate.wait(stop); });
+  // The hint thread may wait on it once more as the test ends.
+  static HintGate gate;
+  const ScopedSeam wait(hint_wait_seam, [](std::stop_token stop) { return gate.wait(stop); });
   MainWindow& m = start();
   EXPECT_EQ(m.标签EX8->caption(), "将歌曲拖入窗口即可添加");
   for (const char* expected : {"按住鼠标右键在窗口滑动可以切歌", "将歌曲拖入窗口即可添加到列表",
@@ -192,7 +193,6 @@ TEST_F(Playlist, HintLabelAlternatesAfterEachPause) {
   // The shut-down ends the thread inside its pause.
   close_main_window();
   EXPECT_FALSE(g_hint_thread.joinable());
-  set_hint_wait(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/audio_library.h"
@@ -20,8 +21,6 @@ namespace {
 
 class Progress : public test::PlayerSession {
  protected:
-  ~Progress() override { audio::use_pulled_device(false); }
-
   // Rows 1 and 3 are songs of 2 s, row 2 one of 3 s; row 1 has a lyric file.
   MainWindow& start_with_songs() {
     test::make_song(music_folder() / "1.ogg", {"一", "A", "X"}, 2);
@@ -31,7 +30,7 @@ class Progress : public test::PlayerSession {
     return start_with_pulled_sound();
   }
   MainWindow& start_with_pulled_sound() {
-    audio::use_pulled_device(true);
+    pulled_device_.emplace(audio::device_opener_seam, audio::device_stand_in(true));
     MainWindow& m = start();
     wait_for_scan();
     ensure_audio_output();
@@ -100,6 +99,8 @@ class Progress : public test::PlayerSession {
     EXPECT_EQ(g_lyric_clock, 0);
     EXPECT_EQ(m_->标签EX4->caption(), "00:00/00:00");
   }
+
+  std::optional<ScopedSeam<audio::DeviceOpener>> pulled_device_;
 };
 
 TEST_F(Progress, NothingEndsBeforeTheFirstSongHasStarted) {

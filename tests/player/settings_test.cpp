@@ -31,8 +31,6 @@ namespace {
 
 class Settings : public test::PlayerSession {
  protected:
-  ~Settings() override { ui::set_file_dialog_answerer(nullptr); }
-
   std::string setting(const char* key) const {
     return ini_get(config_file().string(), "设置", key, "<missing>");
   }
@@ -50,14 +48,20 @@ class Settings : public test::PlayerSession {
     m_->按钮EX2->clicked.raise();
     return *settings_window();
   }
-  // Answers the file dialog with `path`.
-  void choose_in_dialog(const std::string& path) {
-    ui::set_file_dialog_answerer([path](const ui::FileDialog&) { return path; });
+  // Answers the file dialog with `path`, or cancels it.
+  void answer_dialog(std::optional<std::string> path) {
+    answer_ = std::move(path);
+    dialog_answerer_.emplace(ui::file_dialog_answerer_seam,
+                             [](const ui::FileDialog&) { return answer_; });
   }
   // Waits until the main window's background picture has been read and decoded.
   void wait_for_background() const {
     ASSERT_TRUE(test::process_events_until([this] { return !m_->窗口EX1->background_loading(); }));
   }
+
+  // What the file dialog answers, while dialog_answerer_ stands in for the person.
+  static inline std::optional<std::string> answer_;
+  std::optional<ScopedSeam<std::optional<std::string>(const ui::FileDialog&)>> dialog_answerer_;
 };
 
 TEST_F(Settings, FirstStartUsesTheDefaultsAndWritesNothing) {
@@ -236,7 +240,7 @@ TEST_F(Settings, BackgroundChosenThenCleared) {
   const std::string picture = home_.write("山水.png", test::picture_bytes(40, 30, Qt::darkGreen));
   MainWindow& m = start();
   SettingsWindow& s = open_settings();
-  choose_in_dialog(picture);
+  answer_dialog(picture);
   s.按钮EX1->clicked.raise();
   wait_for_background();
   EXPECT_EQ(m.窗口EX1->background_picture(), file_load(picture));
@@ -246,7 +250,7 @@ TEST_F(Settings, BackgroundChosenThenCleared) {
   EXPECT_EQ(g_background_path, picture);
 
   // A cancelled dialog changes nothing.
-  ui::set_file_dialog_answerer([](const ui::FileDialog&) { return std::nullopt; });
+  answer_dialog(std::nullopt);
   s.按钮EX1->clicked.raise();
   EXPECT_EQ(g_background_path, picture);
 
@@ -263,9 +267,10 @@ TEST_F(Settings, AWindowClosedWhileItsFileDialogIsOpenTakesTheChoiceAlong) {
   MainWindow& m = start();
   SettingsWindow& s = open_settings();
   // The window goes (SIGTERM closes every window) while the dialog is open.
-  ui::set_file_dialog_answerer([&](const ui::FileDialog&) -> std::optional<std::string> {
+  answer_ = picture;
+  dialog_answerer_.emplace(ui::file_dialog_answerer_seam, [](const ui::FileDialog&) {
     test::close_now(settings_window()->window);
-    return picture;
+    return answer_;
   });
   s.按钮EX1->clicked.raise();
   EXPECT_EQ(settings_window(), nullptr);
@@ -278,8 +283,7 @@ TEST_F(Settings, AWindowClosedWhileTheRealFileDialogIsOpenTakesTheDialogAlong) {
   start();
   SettingsWindow& s = open_settings();
   s.window->activateWindow();
-  ASSERT_TRUE(
-      test::process_events_until([&] { return QApplication::activeWindow() == s.window; }, 5000));
+  ASSERT_TRUE(test::process_events_until([&] { return QApplication::activeWindow() == s.window; }));
   // Once the dialog is up, its window closes; should the dialog outlive it, it is closed too,
   // so that the test ends either way.
   QTimer::singleShot(0, [] { test::close_now(settings_window()->window); });
@@ -349,11 +353,11 @@ TEST_F(Settings, ABackgroundThatGivesNoPictureShowsTheBuiltInOneAndStaysConfigur
     SettingsWindow& s = open_settings();
     EXPECT_EQ(s.标签EX2->caption(), name);
 
-    choose_in_dialog(picture);
+    answer_dialog(picture);
     s.按钮EX1->clicked.raise();
     wait_for_background();
     ASSERT_EQ(m.窗口EX1->picture_mode(), 1);
-    choose_in_dialog(path);
+    answer_dialog(path);
     s.按钮EX1->clicked.raise();
     wait_for_background();
     EXPECT_EQ(m.窗口EX1->background_picture(), default_background());
@@ -405,7 +409,7 @@ TEST_F(Settings, ABackgroundSlowToDecodeNeverHoldsTheWindow) {
 
   decodes.hold(true);
   SettingsWindow& s = open_settings();
-  choose_in_dialog(second);
+  answer_dialog(second);
   s.按钮EX1->clicked.raise();
   EXPECT_EQ(s.标签EX2->caption(), "second.png");
   EXPECT_EQ(setting("背景图片"), second);
@@ -417,7 +421,7 @@ TEST_F(Settings, ABackgroundSlowToDecodeNeverHoldsTheWindow) {
   EXPECT_EQ(m.窗口EX1->picture_mode(), 1);
 
   decodes.hold(true);
-  choose_in_dialog(first);
+  answer_dialog(first);
   s.按钮EX1->clicked.raise();
   ASSERT_TRUE(m.窗口EX1->background_loading());
   close_main_window();  // returns with the decode still held
@@ -434,7 +438,7 @@ TEST_F(Settings, SettingsWindowOutlivingTheMainWindowOnlyWritesTheFile) {
 
   s.滑块条EX1->set_position(77);
   s.滑块条EX1->position_changed.raise();
-  choose_in_dialog(picture);
+  answer_dialog(picture);
   s.按钮EX1->clicked.raise();
   EXPECT_EQ(setting("透明度"), "77");
   EXPECT_EQ(setting("背景图片"), picture);

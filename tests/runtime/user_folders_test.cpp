@@ -66,9 +66,10 @@ TEST_F(UserFolders, ProgramFolderIsTheExecutablesUnlessReplaced) {
   char exe[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
   EXPECT_EQ(program_folder(), std::filesystem::path(exe).parent_path().string());
-  set_program_folder("/elsewhere");
-  EXPECT_EQ(program_folder(), "/elsewhere");
-  set_program_folder("");
+  {
+    const ScopedSeam elsewhere(program_folder_seam, std::string("/elsewhere"));
+    EXPECT_EQ(program_folder(), "/elsewhere");
+  }
   EXPECT_EQ(program_folder(), std::filesystem::path(exe).parent_path().string());
 }
 

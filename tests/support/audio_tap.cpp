@@ -28,22 +28,27 @@ void PulledDevice::set_running(bool running) {
   ++commands_;
 }
 
-void use_pulled_device(bool pulled) {
-  if (pulled) {
-    set_device_opener([](int, Mixer& mixer) {
-      auto device = std::make_unique<PulledDevice>(mixer);
-      std::lock_guard lock(tap_mutex);
-      open_pulled_device = device.get();
-      return device;
-    });
-    return;
-  }
+namespace {
+
+std::unique_ptr<Output> open_pulled(int, Mixer& mixer) {
+  auto device = std::make_unique<PulledDevice>(mixer);
+  std::lock_guard lock(tap_mutex);
+  open_pulled_device = device.get();
+  return device;
+}
+
+std::unique_ptr<Output> open_noted_sdl(int device, Mixer& mixer) {
+  std::unique_ptr<Output> opened = SdlOutput::open(device, mixer);
+  if (opened) real_device_opened = true;
+  return opened;
+}
+
+}  // namespace
+
+DeviceOpener* device_stand_in(bool pulled) {
+  if (pulled) return &open_pulled;
   real_device_opened = false;
-  set_device_opener([](int device, Mixer& mixer) {
-    std::unique_ptr<Output> opened = SdlOutput::open(device, mixer);
-    if (opened) real_device_opened = true;
-    return opened;
-  });
+  return &open_noted_sdl;
 }
 
 PulledDevice* pulled_device() {

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/output.h"
+#include "platform/audio/sound_device.h"
 
 namespace tavu::audio {
 
@@ -39,9 +41,11 @@ class PulledDevice : public Output {
   std::atomic<int> commands_{0};
 };
 
-// From the next device opened on: with `pulled`, devices are PulledDevices; otherwise the
-// library's own (SDL2: the tests' dummy driver opens none, so the clocked null output plays).
-void use_pulled_device(bool pulled);
+// An opener for device_opener_seam: with `pulled`, one of PulledDevices; otherwise one of the
+// library's own (SDL2: the tests' dummy driver opens none, so the clocked null output plays),
+// noted for sound_device_opened. Put it in place with ScopedSeam.
+using DeviceOpener = std::unique_ptr<Output>(int device, Mixer& mixer);
+DeviceOpener* device_stand_in(bool pulled);
 // The PulledDevice the library has open, or nullptr. The library may close it at any time (a
 // device left resting): test it, do not hold it.
 PulledDevice* pulled_device();
@@ -50,7 +54,7 @@ bool pulled_device_running();
 // Mixes `frames` stereo frames on the PulledDevice (see PulledDevice::pull); false when none is
 // open.
 bool pull_mixed(std::int16_t* out, std::size_t frames, bool wait = true);
-// Whether the library opened a real sound device since use_pulled_device(false).
+// Whether the library opened a real sound device since device_stand_in(false).
 bool sound_device_opened();
 // Streams alive in the process: their decode threads.
 std::size_t live_streams();

@@ -1,5 +1,5 @@
 // A system mixer for tests: records every call in order and keeps the volume last set, so no
-// test ever changes the real sound card. Install it with set_system_mixer.
+// test ever changes the real sound card. Put it in place through system_mixer_seam.
 #pragma once
 
 #include <string>

@@ -357,17 +357,21 @@ TEST(DropTarget, DeliversThePathsWholeInTheirOrder) {
 }
 
 TEST(Dialogs, AnswerersStandInForThePerson) {
-  std::vector<std::string> shown;
-  set_message_box_answerer(
-      [&](const std::string& text, const std::string& title) { shown.push_back(title + text); });
-  message_box("请先等待列表加载完毕", "提示");
-  set_message_box_answerer(nullptr);
+  static std::vector<std::string> shown;
+  shown.clear();
+  {
+    const ScopedSeam answerer(
+        message_box_answerer_seam,
+        [](const std::string& text, const std::string& title) { shown.push_back(title + text); });
+    message_box("请先等待列表加载完毕", "提示");
+  }
   EXPECT_EQ(shown, (std::vector<std::string>{"提示请先等待列表加载完毕"}));
 
   FileDialog dialog("通用对话框1", "选择图片", "图片文件（*.png, *.jpg）|*.png;*.jpg");
-  std::optional<std::string> answer = "/pictures/sky.png";
-  std::string asked;
-  set_file_dialog_answerer([&](const FileDialog& d) {
+  static std::optional<std::string> answer;
+  static std::string asked;
+  answer = "/pictures/sky.png";
+  const ScopedSeam answerer(file_dialog_answerer_seam, [](const FileDialog& d) {
     asked = d.title();
     return answer;
   });
@@ -377,7 +381,6 @@ TEST(Dialogs, AnswerersStandInForThePerson) {
   answer.reset();
   EXPECT_FALSE(dialog.show());
   EXPECT_EQ(dialog.chosen_file(), "/pictures/sky.png") << "a cancel keeps the last choice";
-  set_file_dialog_answerer(nullptr);
 }
 
 TEST(Dialogs, FilterTextBecomesQtNameFilters) {
