@@ -107,7 +107,7 @@ TEST_F(ShutDown, ContinuousPlayOverShortSongsDoesNotHoldTheClose) {
     std::filesystem::create_hard_link(music_folder() / "s0.ogg",
                                       music_folder() / ("s" + std::to_string(i) + ".ogg"));
   }
-  audio::use_pulled_device(true);
+  const ScopedSeam device(audio::device_opener_seam, audio::device_stand_in(true));
   MainWindow& m = start();
   wait_for_scan();
   g_repeat = true;
@@ -133,7 +133,6 @@ TEST_F(ShutDown, ContinuousPlayOverShortSongsDoesNotHoldTheClose) {
   });
   step.start(0);
   close_recording_volumes();
-  audio::use_pulled_device(false);
 
   std::vector<int> expected;
   for (int v = 49; v >= 0; --v) expected.push_back(v);
