@@ -35,12 +35,14 @@ class EndToEnd : public test::PlayerSession {
  protected:
   ~EndToEnd() override { ::unsetenv("TAVU_LYRICS_SEARCH_ROOT"); }
 
-  // Three songs of 2 s; the lyric files of rows 1 and 3 have lines at 0.3 s and 1.2 s.
+  // Three songs of 3 s; the lyric files of rows 1 and 3 have lines at 0.3 s and 1.2 s. A song
+  // lasts three ticks of the time label, so its "00:01" shows however the ticks fall against the
+  // sound's start (with 2 s, a tick just before the first second and one at the end showed none).
   MainWindow& start_with_songs(const std::string& settings) {
     const char* titles[] = {"一", "二", "三"};
     for (int row = 1; row <= 3; ++row) {
       const std::string name = std::to_string(row);
-      test::make_song(music_folder() / (name + ".ogg"), {titles[row - 1], "乐队", "专辑"}, 2);
+      test::make_song(music_folder() / (name + ".ogg"), {titles[row - 1], "乐队", "专辑"}, 3);
       if (row != 2) lyric_file(row) << lines_of(row);
     }
     write_config("[设置]\n" + settings);
@@ -83,7 +85,7 @@ class EndToEnd : public test::PlayerSession {
               std::max(song.highest_slider_position, m_->滑块条EX1->position());
           return false;
         },
-        120000));  // a guard: the songs take 10 s of play
+        120000));  // a guard: the songs take 15 s of play
     return played;
   }
 
@@ -149,7 +151,7 @@ TEST_F(EndToEnd, ContinuousPlayRunsThroughTheListAndAroundWithItsLyrics) {
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const std::vector<std::string>& times = played[i].time_captions;
-    EXPECT_NE(std::find(times.begin(), times.end(), "00:01/00:02"), times.end());
+    EXPECT_NE(std::find(times.begin(), times.end(), "00:01/00:03"), times.end());
     // Past the song's middle: the progress timer looks every 0.5 s, later on a busy machine.
     EXPECT_GE(played[i].highest_slider_position, 50);
   }
