@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace tavu::ui {
@@ -20,6 +25,27 @@ using namespace std::chrono_literals;
 struct Target : QObject {
   std::atomic<int> writes{0};
 };
+
+// Whether thread `tid` of this process is asleep, as the kernel tells it.
+bool thread_asleep(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+}
+
+// Waits until the thread has stayed asleep for 20 ms on end: a worker in run_on_ui_thread sleeps
+// once it has queued its work, until the work has run or been dropped.
+bool wait_until_asleep(const std::atomic<pid_t>& tid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  int asleep_polls = 0;
+  while (asleep_polls < 20 && std::chrono::steady_clock::now() < deadline) {
+    asleep_polls = tid != 0 && thread_asleep(tid) ? asleep_polls + 1 : 0;
+    std::this_thread::sleep_for(1ms);
+  }
+  return asleep_polls == 20;
+}
 
 TEST(UiThreadHandOff, WithoutAnApplicationNothingRunsAndNothingWaits) {
   Target target;
@@ -46,8 +72,12 @@ TEST(UiThreadHandOff, WorkForADestroyedTargetIsDropped) {
   // A worker waiting for its work is released, told it did not run.
   target = std::make_unique<Target>();
   std::atomic<bool> ran{true};
-  std::thread waiter([&, t = target.get()] { ran = run_on_ui_thread(t, [t] { ++t->writes; }); });
-  std::this_thread::sleep_for(50ms);  // lets the worker queue its work
+  std::atomic<pid_t> waiter_tid{0};
+  std::thread waiter([&, t = target.get()] {
+    waiter_tid = ::gettid();
+    ran = run_on_ui_thread(t, [t] { ++t->writes; });
+  });
+  EXPECT_TRUE(wait_until_asleep(waiter_tid));  // its work is queued: the target may go
   target.reset();
   waiter.join();
   EXPECT_FALSE(ran);
