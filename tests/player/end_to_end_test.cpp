@@ -36,8 +36,8 @@ class EndToEnd : public test::PlayerSession {
   ~EndToEnd() override { ::unsetenv("TAVU_LYRICS_SEARCH_ROOT"); }
 
   // Three songs of 3 s; the lyric files of rows 1 and 3 have lines at 0.3 s and 1.2 s. A song
-  // lasts three ticks of the time label, so its "00:01" shows however the ticks fall against the
-  // sound's start (with 2 s, a tick just before the first second and one at the end showed none).
+  // outlasts two ticks of the time label, so one shows the song under way however the ticks fall
+  // against the sound's start (with 2 s, one tick just before the first second showed "00:00").
   MainWindow& start_with_songs(const std::string& settings) {
     const char* titles[] = {"一", "二", "三"};
     for (int row = 1; row <= 3; ++row) {
@@ -151,7 +151,11 @@ TEST_F(EndToEnd, ContinuousPlayRunsThroughTheListAndAroundWithItsLyrics) {
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const std::vector<std::string>& times = played[i].time_captions;
-    EXPECT_NE(std::find(times.begin(), times.end(), "00:01/00:03"), times.end());
+    // A tick shows the whole seconds played, and the ticks fall near each second, a little early
+    // or late: the one near the song's second second shows 1 or 2, whatever the first showed.
+    EXPECT_TRUE(std::any_of(times.begin(), times.end(), [](const std::string& t) {
+      return t == "00:01/00:03" || t == "00:02/00:03";
+    })) << testing::PrintToString(times);
     // Past the song's middle: the progress timer looks every 0.5 s, later on a busy machine.
     EXPECT_GE(played[i].highest_slider_position, 50);
   }
