@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "player/art/artwork.h"
@@ -93,6 +94,11 @@ struct Superseding {
   std::size_t streams;  // left alive
   const char* play_state;
 };
+
+// Names the case in test listings, rather than its bytes.
+void PrintTo(const Superseding& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SongOpenSuperseded : public SongOpen, public testing::WithParamInterface<Superseding> {};
 
